@@ -1,0 +1,80 @@
+#pragma once
+
+#include "processor/EngineSettings.h"
+
+#include <cmath>
+
+namespace sobrel
+{
+// Memory of the anti-aliased soft clipper for one output channel.
+struct ClipState
+{
+    float previousInput = 0.0f;
+    float previousIntegral = 0.0f;
+};
+
+// Where the output smoothers head for the current settings.
+struct OutputTargets
+{
+    float blendCurve = 0.0f;
+    float outputGain = 1.0f;
+    float clip = 0.0f;
+    float power = 1.0f;
+
+    static OutputTargets from (const EngineSettings& s) noexcept
+    {
+        OutputTargets t;
+        t.blendCurve = std::pow (s.blend, 1.7f);
+        t.outputGain = s.outputDb <= -100.0f ? 0.0f : std::pow (10.0f, s.outputDb * 0.05f);
+        t.clip = s.clip;
+        t.power = s.power ? 1.0f : 0.0f;
+        return t;
+    }
+};
+
+inline void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+
+// ln cosh x, written so it neither overflows nor loses precision for large |x|.
+inline float logCosh (float x) noexcept
+{
+    const float a = std::abs (x);
+    return a + std::log1p (std::exp (-2.0f * a)) - 0.693147182f;
+}
+
+// tanh clipper, anti-aliased by the first-order antiderivative method, mixed
+// with the unclipped signal by clipMix. The memory is updated whether or not
+// the clipper is in use, so bringing Clip up does not jump.
+inline float softClip (ClipState& state, float x, float clipMix) noexcept
+{
+    const float F = logCosh (x);
+    float shaped = x;
+
+    if (clipMix > 0.0f)
+    {
+        const float p = state.previousInput;
+        const float d = x - p;
+        const float clipped = std::abs (d) > 1e-4f ? (F - state.previousIntegral) / d
+                                                    : std::tanh ((p + x) * 0.5f);
+        shaped = x + (clipped - x) * clipMix;
+    }
+
+    state.previousInput = x;
+    state.previousIntegral = F;
+    return shaped;
+}
+
+// Power switch: exact dry at 0, exact processed at 1.
+inline float crossfade (float dry, float processed, float power) noexcept
+{
+    if (power <= 0.0f)
+        return dry;
+    if (power >= 1.0f)
+        return processed;
+    return dry + (processed - dry) * power;
+}
+} // namespace sobrel

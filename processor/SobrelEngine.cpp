@@ -1,0 +1,187 @@
+#include "processor/SobrelEngine.h"
+
+#include "toolkit/JuceCompat.h"
+
+#include <cmath>
+
+namespace sobrel
+{
+namespace
+{
+// The framework's smoother restarts its ramp on any new target; a target
+// that only differs by rounding must leave a running ramp alone.
+void setTarget (juce::LinearSmoothedValue<float>& smoother, float target) noexcept
+{
+    if (! orlen5::compat::approximatelyEqual (smoother.getTargetValue(), target))
+        smoother.setTargetValue (target);
+}
+} // namespace
+
+void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
+{
+    sampleRate = newSampleRate;
+
+    subBuffer.setSize (1, juce::jmax (1, maxBlockSize), false, false, true);
+    subBuffer.clear();
+
+    crossover.prepare (sampleRate);
+
+    decimationFactor = juce::jmax (1, (int) std::lround (sampleRate / 6000.0));
+    tracker.prepare (sampleRate / decimationFactor);
+
+    lowBandEnv.prepare (sampleRate, 0.005, 0.08);
+    for (auto& slot : slots)
+        slot.prepare (sampleRate);
+    peakFilter.prepare (sampleRate);
+
+    assignedLastTick.fill (false);
+    clipState = {};
+    decimationCounter = 0;
+
+    blendCurve.reset ((int) std::floor (0.02 * sampleRate));
+    outputGain.reset ((int) std::floor (0.02 * sampleRate));
+    clipAmount.reset ((int) std::floor (0.02 * sampleRate));
+    powerFade.reset ((int) std::floor (0.015 * sampleRate));
+
+    const auto targets = OutputTargets::from (settings);
+    blendCurve.setCurrentAndTargetValue (targets.blendCurve);
+    outputGain.setCurrentAndTargetValue (targets.outputGain);
+    clipAmount.setCurrentAndTargetValue (targets.clip);
+    powerFade.setCurrentAndTargetValue (targets.power);
+}
+
+void SobrelEngine::setSmootherTargets() noexcept
+{
+    const auto targets = OutputTargets::from (settings);
+    setTarget (blendCurve, targets.blendCurve);
+    setTarget (outputGain, targets.outputGain);
+    setTarget (clipAmount, targets.clip);
+    setTarget (powerFade, targets.power);
+}
+
+void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
+{
+    setSmootherTargets();
+    crossover.retune (settings.detectHz);
+
+    const int numChannels = juce::jmin (chunk.getNumChannels(), 2);
+    const int numSamples = juce::jmin (chunk.getNumSamples(), subBuffer.getNumSamples());
+
+    if (numChannels > 0)
+        for (int c = 0; c < numChannels; ++c)
+            replaceNonFinite (chunk.getWritePointer (c), numSamples);
+
+    resonance = ResonanceAmounts::fromResonance (settings.resonance);
+    harmonicsAmount = resonance.harmonics;
+
+    if (numSamples <= 0)
+    {
+        subPeak = 0.0f;
+        return;
+    }
+
+    float* sub = subBuffer.getWritePointer (0);
+
+    if (numChannels > 0)
+    {
+        const float* left = chunk.getReadPointer (0);
+        const float* right = chunk.getReadPointer (numChannels > 1 ? 1 : 0);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float mono = (left[i] + right[i]) * 0.5f;
+            const float low = crossover.process (mono);
+
+            if (decimationCounter == 0)
+                trackerTick (low);
+            decimationCounter = (decimationCounter + 1) % decimationFactor;
+
+            lowBandEnv.process (low);
+            sub[i] = synthesiseSub (low);
+        }
+    }
+    else
+    {
+        // Without a channel there is nothing to track: the sub is silent but
+        // the smoothers still advance in the output pass.
+        juce::FloatVectorOperations::clear (sub, numSamples);
+    }
+
+    replaceNonFinite (sub, numSamples);
+    outputPass (chunk);
+}
+
+void SobrelEngine::trackerTick (float low) noexcept
+{
+    tracker.tick (low);
+    assignSlots();
+    peakFilter.decide (slots[0].frequency * 0.5f, resonance);
+}
+
+float SobrelEngine::synthesiseSub (float low) noexcept
+{
+    float sum = 0.0f;
+    float weight = 0.0f;
+
+    for (auto& slot : slots)
+    {
+        if (slot.frequency <= 0.0f)
+            continue;
+
+        auto& gen = slot.generator;
+        float s = gen.processSample (slot.bandPass.process (low));
+
+        if (harmonicsAmount > 0.0f && s != 0.0f)
+        {
+            const double phase = gen.phase;
+            const float h2 = (float) std::sin (2.0 * phase);
+            const float h3 = (float) std::sin (3.0 * phase);
+            s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
+        }
+
+        sum += s * gen.envelope;
+        weight += gen.envelope;
+    }
+
+    float sub = weight > 1e-9f ? (sum / weight) * (lowBandEnv.level * 1.122f) : 0.0f;
+
+    if (peakFilter.enabled)
+        sub = peakFilter.process (sub);
+
+    return sub;
+}
+
+void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
+{
+    const int numChannels = juce::jmin (chunk.getNumChannels(), 2);
+    const int numSamples = juce::jmin (chunk.getNumSamples(), subBuffer.getNumSamples());
+    const float* sub = subBuffer.getReadPointer (0);
+    float* channel[2] = { numChannels > 0 ? chunk.getWritePointer (0) : nullptr,
+                          numChannels > 1 ? chunk.getWritePointer (1) : nullptr };
+
+    const bool solo = settings.subSolo;
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float blend = blendCurve.getNextValue();
+        const float gain = outputGain.getNextValue();
+        const float clipMix = clipAmount.getNextValue();
+        const float power = powerFade.getNextValue();
+
+        const float wet = blend * sub[i];
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float dry = channel[c][i];
+            const float x = solo ? wet : dry + wet;
+            const float out = softClip (clipState[(size_t) c], x, clipMix) * gain;
+            channel[c][i] = crossfade (dry, out, power);
+        }
+
+        peak = juce::jmax (peak, power * std::abs (wet));
+    }
+
+    subPeak = peak;
+}
+} // namespace sobrel
