@@ -8,7 +8,7 @@ scripts/install-deps.sh
 
 build=build/test
 jobs=$(nproc)
-export CCACHE_SLOPPINESS=time_macros
+export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DSOBREL_BUILD_TESTS=ON -DSOBREL_BUILD_BENCHMARKS=ON >/dev/null
