@@ -2,7 +2,7 @@
 # Loads the LV2 in jalv, a real LV2 host, on JACK's dummy driver, routes the
 # system capture through it to the playback and checks it keeps running.
 set -u
-folder=$1
+folder=$(cd "$1" && pwd)
 uri=$2
 
 for tool in jackd jalv jack_lsp jack_connect; do
@@ -27,11 +27,13 @@ jack_pid=$!
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || { echo "FAIL: jackd did not start"; cat "$work/jack.log"; exit 1; }
 
-# jalv reads commands on stdin: hold a pipe open so it keeps running.
+# jalv reads commands on stdin: hold a pipe open so it keeps running. Opened
+# read-write so the open never blocks, even if jalv is already gone. No
+# display: the check is about the audio side.
 mkfifo "$work/stdin"
-jalv -n sobrel "$uri" <"$work/stdin" >"$work/jalv.log" 2>&1 &
+exec 3<>"$work/stdin"
+env -u DISPLAY -u WAYLAND_DISPLAY jalv -n sobrel "$uri" <&3 >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
-exec 3>"$work/stdin"
 
 ports=""
 for _ in $(seq 100); do
