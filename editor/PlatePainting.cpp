@@ -1,7 +1,7 @@
 #include "editor/PlatePainting.h"
 
 #include "editor/assets/HwPalette.h"
-#include "editor/hw/PanelFont.h"
+#include "toolkit/glass/BrandFont.h"
 
 #include <cmath>
 
@@ -189,7 +189,7 @@ void paintPlateLayout (juce::Graphics& g, int width, int height)
     // Engraved labels.
     for (const auto& label : p.labels)
     {
-        const auto font = panelFont (label.fontHeight, label.bold).withExtraKerningFactor (label.kerning);
+        const auto font = orlen5::brandFont (label.fontHeight, label.bold).withExtraKerningFactor (label.kerning);
         g.setFont (font);
         const auto colour = palette.print (label.secondary);
         if (palette.darkPlate ? font.getHeight() >= 15.0f : true)

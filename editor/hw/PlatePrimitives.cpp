@@ -1,6 +1,6 @@
 #include "editor/hw/PlatePrimitives.h"
 
-#include "editor/hw/PanelFont.h"
+#include "toolkit/glass/BrandFont.h"
 
 #include <cmath>
 
@@ -210,7 +210,7 @@ void paintKnobScaleCustom (juce::Graphics& g, juce::Point<float> centre, const s
     if (labels.empty())
         return;
 
-    const auto font = panelFont (fontSize, false);
+    const auto font = orlen5::brandFont (fontSize, false);
     g.setFont (font);
     for (const auto& [position, text] : labels)
     {

@@ -1,4 +1,4 @@
-#include "editor/hw/PanelFont.h"
+#include "toolkit/glass/BrandFont.h"
 #include "editor/hw/PlatePrimitives.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +208,7 @@ TEST (PlatePrimitives, AScaleLabelOnADarkPlateGetsItsEchoOnlyFromHeight15)
         else
         {
             // The print alone, as the scale draws it.
-            g.setFont (sobrel::hw::panelFont (fontSize, false));
+            g.setFont (orlen5::brandFont (fontSize, false));
             g.setColour (colour.withAlpha ((juce::uint8) 0xeb));
             g.drawText ("350", detail::scaleLabelBox ({ 100, 100 }, 0.5f, 60, fontSize), juce::Justification::centred, true);
         }
