@@ -168,7 +168,7 @@ TEST (EmbeddedImages, KnobFramesShareTheirCentreAndRadiusAndTurnEvenly)
     };
     for (const auto& strip : { Strip { "knob_hero_", 91, 3.0 }, Strip { "knob_small_", 61, 4.5 } })
     {
-        for (int k = 0; k < strip.frames; k += 3)
+        for (int k = 0; k < strip.frames; ++k)
         {
             const auto name = frameName (strip.prefix, k);
             SCOPED_TRACE (name);
