@@ -202,17 +202,24 @@ TEST (EmbeddedImages, KnobFramesShareTheirCentreAndRadiusAndTurnEvenly)
 
             // The opaque body is the knob's disc: its centroid is the centre
             // and its area gives the radius.
+            // Nothing may reach the printed scale just outside the knob.
+            const auto clear = 1.08 * 0.3301 * w;
             double sx = 0, sy = 0;
-            int area = 0;
+            int area = 0, strays = 0;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
+                {
                     if (opaque (image, x, y))
                     {
                         sx += x + 0.5;
                         sy += y + 0.5;
                         ++area;
                     }
+                    if (std::hypot (x + 0.5 - cx, y + 0.5 - cy) > clear && image.at (x, y).getAlpha() != 0)
+                        ++strays;
+                }
             ASSERT_GT (area, 0);
+            EXPECT_EQ (strays, 0);
             EXPECT_NEAR (sx / area, cx, 0.5);
             EXPECT_NEAR (sy / area, cy, 0.5);
             EXPECT_NEAR (std::sqrt (area / juce::MathConstants<double>::pi), 0.3301 * w, 1.0);
