@@ -1,18 +1,94 @@
+#include "processor/SlotAssignment.h"
+
 #include "processor/SobrelEngine.h"
+
+#include <cmath>
 
 namespace sobrel
 {
 void SobrelEngine::assignSlots() noexcept
 {
-    // Matching slots to the located candidates arrives with the tracker work;
-    // until then every slot stays unassigned.
+    assignGeneratorSlots (slots, assignedLastTick, tracker.getCandidates(), settings);
+}
+
+void assignGeneratorSlots (std::array<GeneratorSlot, 3>& slots,
+                           std::array<bool, 3>& assignedLastTick,
+                           const std::array<LocatedCandidate, 3>& candidates,
+                           const EngineSettings& settings) noexcept
+{
+    constexpr int numSlots = 3;
+    std::array<bool, numSlots> assigned {};
+    const auto chipOn = [&settings] (int slot) { return settings.chipOn[(size_t) slot]; };
+
+    if (settings.overrideOn)
+    {
+        auto& slot = slots[0];
+        slot.frequency = settings.overrideHz;
+        slot.amplitude = chipOn (0) ? 1.0f : 0.0f;
+        slot.bandPass.retune (slot.frequency);
+        assigned[0] = true;
+    }
+    else
+    {
+        std::array<bool, 3> used {};
+
+        // Keep pass: a slot follows its fundamental while it stays within
+        // 10 %, even with its chip off, so it fades out on the right pitch.
+        for (int i = 0; i < numSlots; ++i)
+        {
+            auto& slot = slots[(size_t) i];
+            if (slot.frequency <= 0.0f || ! (chipOn (i) || assignedLastTick[(size_t) i]))
+                continue;
+
+            for (size_t c = 0; c < candidates.size(); ++c)
+            {
+                const auto& cand = candidates[c];
+                if (used[c] || cand.confidence <= 0.0f
+                    || std::abs (cand.frequencyHz - slot.frequency) > 0.1f * slot.frequency)
+                    continue;
+
+                slot.frequency = cand.frequencyHz;
+                slot.amplitude = chipOn (i) ? cand.confidence : 0.0f;
+                slot.bandPass.retune (slot.frequency);
+                assigned[(size_t) i] = true;
+                used[c] = true;
+                break;
+            }
+        }
+
+        // Free pass: new fundamentals go to the quietest enabled free slot.
+        for (size_t c = 0; c < candidates.size(); ++c)
+        {
+            const auto& cand = candidates[c];
+            if (used[c] || cand.confidence <= 0.0f)
+                continue;
+
+            int best = -1;
+            for (int i = 0; i < numSlots; ++i)
+                if (! assigned[(size_t) i] && chipOn (i)
+                    && (best < 0 || slots[(size_t) i].generator.lockLevel < slots[(size_t) best].generator.lockLevel))
+                    best = i;
+
+            if (best < 0)
+                break;
+
+            auto& slot = slots[(size_t) best];
+            slot.frequency = cand.frequencyHz;
+            slot.amplitude = cand.confidence;
+            slot.bandPass.retune (slot.frequency);
+            assigned[(size_t) best] = true;
+            used[c] = true;
+        }
+    }
+
     for (int i = 0; i < numSlots; ++i)
     {
         auto& slot = slots[(size_t) i];
-        slot.amplitude = 0.0f;
-        assignedLastTick[(size_t) i] = false;
+        if (! assigned[(size_t) i])
+            slot.amplitude = 0.0f;
         slot.generator.frequency = slot.frequency;
         slot.generator.amplitudeTarget = slot.amplitude;
     }
+    assignedLastTick = assigned;
 }
 } // namespace sobrel

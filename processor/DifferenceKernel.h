@@ -1,0 +1,12 @@
+#pragma once
+
+namespace sobrel::detail
+{
+// The tracker's stride-2 difference function: for each lag t = 1..maxLag,
+// d[t] = sum over j < 256 of (w[maxLag + 2j] - w[maxLag + 2j - t])^2.
+// The samples are first split by parity so every lag reads two contiguous
+// runs, and the 256 terms are summed in 32 interleaved partial sums, so the
+// loop maps onto vector registers. The partial-sum layout is the same on
+// every instruction set, so the result does not depend on the machine.
+void computeDifference (const float* window, int maxLag, float* d) noexcept;
+} // namespace sobrel::detail

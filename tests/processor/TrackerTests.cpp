@@ -1,0 +1,338 @@
+#include "processor/FundamentalTracker.h"
+#include "processor/SobrelEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using sobrel::FundamentalTracker;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+struct ToneFeed
+{
+    double rate;
+    double phase = 0.0;
+
+    float next (double hz, float amplitude) noexcept
+    {
+        const float v = amplitude * (float) std::sin (phase);
+        phase += 2.0 * pi * hz / rate;
+        return v;
+    }
+};
+
+// Ticks until the next analysis has run.
+void runToNextAnalysis (FundamentalTracker& tracker, ToneFeed& feed, double hz, float amplitude = 0.5f)
+{
+    const int before = tracker.getAnalysisCount();
+    while (tracker.getAnalysisCount() == before)
+        tracker.tick (feed.next (hz, amplitude));
+}
+
+// A flat curve with V-shaped dips, symmetric so each refines to its own lag.
+struct DesignedCurve
+{
+    FundamentalTracker::DifferenceCurve dn {};
+
+    DesignedCurve() { dn.fill (1.0f); dn[0] = 0.0f; }
+
+    DesignedCurve& dip (int lag, float value)
+    {
+        dn[(size_t) lag] = value;
+        dn[(size_t) lag - 1] = std::min (dn[(size_t) lag - 1], value + 0.2f);
+        dn[(size_t) lag + 1] = std::min (dn[(size_t) lag + 1], value + 0.2f);
+        return *this;
+    }
+};
+
+FundamentalTracker preparedAt (double rate)
+{
+    FundamentalTracker tracker;
+    tracker.prepare (rate);
+    return tracker;
+}
+} // namespace
+
+TEST (Tracker, FiguresAtCommonSampleRates)
+{
+    struct Row { double sampleRate; int decimation; double rate; int minLag, maxLag; double lowHz, highHz; };
+    const Row rows[] = {
+        { 44100.0, 7, 6300.0, 15, 252, 25.1, 393.8 },
+        { 48000.0, 8, 6000.0, 15, 240, 25.1, 375.0 },
+        { 88200.0, 15, 5880.0, 14, 235, 25.1, 392.0 },
+        { 96000.0, 16, 6000.0, 15, 240, 25.1, 375.0 },
+        { 8000.0, 1, 8000.0, 20, 254, 31.6, 381.0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.sampleRate);
+        sobrel::SobrelEngine engine;
+        engine.prepare (row.sampleRate, 64);
+        const auto& tracker = engine.getTracker();
+        EXPECT_EQ (engine.getDecimationFactor(), row.decimation);
+        EXPECT_DOUBLE_EQ (tracker.getRate(), row.rate);
+        EXPECT_EQ (tracker.getMinLag(), row.minLag);
+        EXPECT_EQ (tracker.getMaxLag(), row.maxLag);
+        EXPECT_NEAR (tracker.getRate() / (tracker.getMaxLag() - 1), row.lowHz, 0.06);
+        EXPECT_NEAR (tracker.getRate() / (tracker.getMinLag() + 1), row.highHz, 0.06);
+    }
+}
+
+TEST (Tracker, FirstAnalysisWaitsForAFullWindowThenEverySixtyFourTicks)
+{
+    auto tracker = preparedAt (6000.0);
+    const int firstAt = tracker.getMaxLag() + 512;
+    for (int i = 1; i < firstAt; ++i)
+        tracker.tick (0.1f);
+    EXPECT_EQ (tracker.getAnalysisCount(), 0);
+    tracker.tick (0.1f);
+    EXPECT_EQ (tracker.getAnalysisCount(), 1);
+
+    for (int i = 1; i < 64; ++i)
+        tracker.tick (0.1f);
+    EXPECT_EQ (tracker.getAnalysisCount(), 1);
+    tracker.tick (0.1f);
+    EXPECT_EQ (tracker.getAnalysisCount(), 2);
+}
+
+TEST (Tracker, SteadySineGivesAConfidentPrimaryAndNoAlternates)
+{
+    for (double hz : { 30.0, 55.0, 110.0, 220.0, 370.0 })
+    {
+        SCOPED_TRACE (hz);
+        auto tracker = preparedAt (6000.0);
+        ToneFeed feed { 6000.0 };
+        runToNextAnalysis (tracker, feed, hz);
+
+        const auto& c = tracker.getCandidates();
+        EXPECT_NEAR (c[0].frequencyHz, hz, hz * 0.003);
+        EXPECT_GT (c[0].confidence, 0.95f);
+        EXPECT_EQ (c[1].confidence, 0.0f);
+        EXPECT_EQ (c[2].confidence, 0.0f);
+    }
+}
+
+TEST (Tracker, TwoTonesGiveAPrimaryAndAnAlternate)
+{
+    // 100 Hz and 150 Hz: the common period (50 Hz) is the strongest dip; the
+    // alternates must not be harmonic relations of it.
+    auto tracker = preparedAt (6000.0);
+    ToneFeed a { 6000.0 }, b { 6000.0 };
+    while (tracker.getAnalysisCount() == 0)
+        tracker.tick (a.next (55.0, 0.4f) + b.next (55.0 * 1.4983, 0.4f));
+
+    const auto& c = tracker.getCandidates();
+    EXPECT_GT (c[0].confidence, 0.0f);
+    for (int i = 1; i < 3; ++i)
+    {
+        if (c[(size_t) i].confidence <= 0.0f)
+            continue;
+        const double r = c[(size_t) i].frequencyHz > c[0].frequencyHz ? c[(size_t) i].frequencyHz / c[0].frequencyHz
+                                                                       : c[0].frequencyHz / c[(size_t) i].frequencyHz;
+        EXPECT_GE (std::abs (r - std::round (r)), 0.06 * std::round (r) - 1e-6);
+    }
+}
+
+TEST (Tracker, OctaveJumpIsTakenOnTheSixthConsistentReading)
+{
+    auto tracker = preparedAt (6000.0);
+    tracker.acceptPrimaryReading (55.0f);
+    for (int i = 1; i <= 5; ++i)
+    {
+        tracker.acceptPrimaryReading (i % 2 == 0 ? 110.0f : 112.0f); // all within 4 % of the first
+        EXPECT_FLOAT_EQ (tracker.getTrackedHz(), 55.0f) << "reading " << i;
+    }
+    tracker.acceptPrimaryReading (110.0f);
+    EXPECT_FLOAT_EQ (tracker.getTrackedHz(), 110.0f);
+    EXPECT_EQ (tracker.getPendingOctaveCount(), 0);
+    EXPECT_EQ (tracker.getPendingOctaveHz(), 0.0f);
+
+    // A reading outside 4 % of the pending one starts the count again.
+    for (int i = 0; i < 4; ++i)
+        tracker.acceptPrimaryReading (220.0f);
+    EXPECT_EQ (tracker.getPendingOctaveCount(), 4);
+    tracker.acceptPrimaryReading (210.0f);
+    EXPECT_EQ (tracker.getPendingOctaveCount(), 1);
+    EXPECT_FLOAT_EQ (tracker.getPendingOctaveHz(), 210.0f);
+    EXPECT_FLOAT_EQ (tracker.getTrackedHz(), 110.0f);
+
+    // An ordinary reading in between cancels a pending jump.
+    tracker.acceptPrimaryReading (110.0f);
+    EXPECT_EQ (tracker.getPendingOctaveCount(), 0);
+}
+
+TEST (Tracker, OtherMovesAreSlewedBySixPercentPerReading)
+{
+    auto tracker = preparedAt (6000.0);
+    tracker.acceptPrimaryReading (60.0f);
+    const float expected[] = { 63.6f, 67.416f, 71.461f, 75.749f, 80.0f };
+    for (float e : expected)
+    {
+        tracker.acceptPrimaryReading (80.0f);
+        EXPECT_NEAR (tracker.getTrackedHz(), e, 0.01f);
+    }
+
+    tracker.acceptPrimaryReading (60.0f);
+    EXPECT_NEAR (tracker.getTrackedHz(), 75.2f, 0.01f);
+}
+
+TEST (Tracker, SilenceClearsConfidencesAndTheNextReadingIsNotSlewed)
+{
+    auto tracker = preparedAt (6000.0);
+    ToneFeed feed { 6000.0 };
+    runToNextAnalysis (tracker, feed, 55.0);
+    ASSERT_GT (tracker.getCandidates()[0].confidence, 0.9f);
+
+    for (int i = 0; i < 6000; ++i)
+        tracker.tick (0.0f);
+    EXPECT_LT (tracker.getEnvelope(), 0.001f);
+    EXPECT_EQ (tracker.getTrackedHz(), 0.0f);
+    for (const auto& c : tracker.getCandidates())
+        EXPECT_EQ (c.confidence, 0.0f);
+    EXPECT_NEAR (tracker.getCandidates()[0].frequencyHz, 55.0f, 2.0f); // frequencies stay
+
+    // 55 Hz to 100 Hz would be slewed, but after silence it is taken at once.
+    ToneFeed second { 6000.0 };
+    for (int i = 0; i < 40 && tracker.getTrackedHz() <= 0.0f; ++i)
+        runToNextAnalysis (tracker, second, 100.0);
+    EXPECT_NEAR (tracker.getTrackedHz(), 100.0f, 1.0f);
+}
+
+TEST (Tracker, SelectionPrefersTheFirstClearDipElseTheDeepest)
+{
+    struct Case { std::vector<std::pair<int, float>> dips; float expectedHz; float confidence; };
+    const Case cases[] = {
+        { { { 40, 0.30f }, { 100, 0.10f }, { 170, 0.05f } }, 60.0f, 0.90f },  // first below 0.15
+        { { { 40, 0.30f }, { 100, 0.20f }, { 170, 0.25f } }, 60.0f, 0.80f },  // deepest
+        { { { 40, 0.20f }, { 100, 0.20f } }, 150.0f, 0.80f },                 // tie: earlier
+        { { { 40, 0.36f }, { 100, 0.34f } }, 60.0f, 0.66f },                  // 0.36 is not a minimum
+    };
+    for (const auto& c : cases)
+    {
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        for (auto [lag, v] : c.dips)
+            curve.dip (lag, v);
+        tracker.locate (curve.dn);
+        EXPECT_FLOAT_EQ (tracker.getCandidates()[0].frequencyHz, c.expectedHz);
+        EXPECT_NEAR (tracker.getCandidates()[0].confidence, c.confidence, 1e-6f);
+    }
+}
+
+TEST (Tracker, NoMinimumClearsConfidencesButKeepsTrackedFrequency)
+{
+    auto tracker = preparedAt (6000.0);
+    DesignedCurve curve;
+    curve.dip (60, 0.1f);
+    tracker.locate (curve.dn);
+    ASSERT_FLOAT_EQ (tracker.getTrackedHz(), 100.0f);
+
+    tracker.locate (DesignedCurve().dn);
+    EXPECT_FLOAT_EQ (tracker.getTrackedHz(), 100.0f);
+    for (const auto& c : tracker.getCandidates())
+        EXPECT_EQ (c.confidence, 0.0f);
+    EXPECT_FLOAT_EQ (tracker.getCandidates()[0].frequencyHz, 100.0f);
+}
+
+TEST (Tracker, ParabolicRefinementBetweenLags)
+{
+    auto tracker = preparedAt (6000.0);
+    DesignedCurve curve;
+    curve.dn[59] = 0.3f;
+    curve.dn[60] = 0.1f;
+    curve.dn[61] = 0.2f;
+    tracker.locate (curve.dn);
+    // 60 + 0.5 (0.3 - 0.2) / (0.3 - 0.2 + 0.2) = 60.1667
+    EXPECT_NEAR (tracker.getCandidates()[0].frequencyHz, 6000.0 / (60.0 + 0.05 / 0.3), 1e-3);
+}
+
+TEST (Tracker, AlternatesSkipHarmonicRelationsAndDuplicates)
+{
+    {
+        // Selected at 60; 120 (x2) and 181 (x3.02) are harmonics; 90 (x1.5) is not.
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        curve.dip (60, 0.05f).dip (90, 0.2f).dip (120, 0.1f).dip (181, 0.1f);
+        tracker.locate (curve.dn);
+        const auto& c = tracker.getCandidates();
+        EXPECT_FLOAT_EQ (c[0].frequencyHz, 100.0f);
+        EXPECT_FLOAT_EQ (c[1].frequencyHz, 6000.0f / 90.0f);
+        EXPECT_NEAR (c[1].confidence, 0.8f, 1e-6f);
+        EXPECT_EQ (c[2].confidence, 0.0f);
+    }
+    {
+        // 84 and 87 are closer than 5 % in frequency: only 84 is taken; 150
+        // (x2.5) becomes the second alternate, and being more confident, swaps to first.
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        curve.dip (60, 0.05f).dip (84, 0.3f).dip (87, 0.1f).dip (150, 0.2f);
+        tracker.locate (curve.dn);
+        const auto& c = tracker.getCandidates();
+        EXPECT_FLOAT_EQ (c[1].frequencyHz, 40.0f);
+        EXPECT_NEAR (c[1].confidence, 0.8f, 1e-6f);
+        EXPECT_FLOAT_EQ (c[2].frequencyHz, 6000.0f / 84.0f);
+        EXPECT_NEAR (c[2].confidence, 0.7f, 1e-6f);
+    }
+}
+
+TEST (Tracker, AtMostEightMinimaAreSeen)
+{
+    // Eight weak dips first, then a deep one beyond them: it is never seen.
+    auto tracker = preparedAt (6000.0);
+    DesignedCurve curve;
+    for (int i = 0; i < 8; ++i)
+        curve.dip (20 + 4 * i, 0.3f);
+    curve.dip (200, 0.01f);
+    tracker.locate (curve.dn);
+    EXPECT_FLOAT_EQ (tracker.getCandidates()[0].frequencyHz, 300.0f);
+    EXPECT_NEAR (tracker.getCandidates()[0].confidence, 0.7f, 1e-6f);
+}
+
+TEST (Tracker, FastDifferenceMatchesTheStraightforwardSum)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    for (int maxLag : { 235, 240, 252, 254 })
+    {
+        SCOPED_TRACE (maxLag);
+        std::vector<float> window (1024);
+        for (size_t i = 0; i < window.size(); ++i)
+            window[i] = 0.6f * (float) std::sin (0.05 * (double) i) + 0.2f * dist (rng);
+
+        std::vector<float> reference (256, 0.0f), fast (256, 0.0f);
+        FundamentalTracker::differenceReference (window.data(), maxLag, reference.data());
+        FundamentalTracker::differenceFast (window.data(), maxLag, fast.data());
+        for (int t = 1; t <= maxLag; ++t)
+            ASSERT_NEAR (fast[(size_t) t], reference[(size_t) t], 2e-5f * reference[(size_t) t]) << "lag " << t;
+    }
+}
+
+// Above the searched lags a tone's period falls below minLag + 1; its lag
+// multiples must not be read as fundamentals.
+TEST (Tracker, ToneAboveTheSearchedRangeGivesNoFractionOfItself)
+{
+    for (double rate : { 6000.0, 6300.0, 5880.0, 8000.0 })
+        for (double hz = 380.0; hz <= 500.0; hz += 5.0)
+        {
+            SCOPED_TRACE (::testing::Message() << rate << " Hz rate, tone " << hz);
+            auto tracker = preparedAt (rate);
+            ToneFeed feed { rate };
+            for (int i = 0; i < 4; ++i)
+            {
+                runToNextAnalysis (tracker, feed, hz);
+                for (const auto& c : tracker.getCandidates())
+                {
+                    if (c.confidence > 0.0f)
+                    {
+                        EXPECT_NEAR (c.frequencyHz, hz, hz * 0.02);
+                    }
+                }
+            }
+        }
+}
