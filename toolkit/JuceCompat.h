@@ -11,8 +11,8 @@ namespace orlen5::compat
 {
 // A newer framework's approximatelyEqual compares against an absolute floor as
 // well as a relative tolerance; ours is relative only. The toolkit relies on
-// the absolute floor when values sit at zero.
-// Two non-finite values count as equal only when they are exactly equal.
+// the absolute floor when values sit at zero. Two non-finite values count as
+// equal only when they are exactly equal.
 template <typename T>
 constexpr bool approximatelyEqual (T a, T b) noexcept
 {
