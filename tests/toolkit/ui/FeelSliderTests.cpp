@@ -222,8 +222,7 @@ TEST_F (SliderFixture, WheelNotchesAreOneGestureClosedFourHundredMsAfterTheLast)
     EXPECT_TRUE (slider->isStepGestureOpen());
 
     clock.now += 1;
-    pumpMessages (pollMs);
-    EXPECT_FALSE (slider->isStepGestureOpen());
+    EXPECT_TRUE (pumpUntil ([this] { return ! slider->isStepGestureOpen(); }));
     EXPECT_EQ (host.texts().back(), "end trim");
     EXPECT_EQ (host.texts().size(), 12u);
 }

@@ -227,7 +227,7 @@ TEST_F (BoxFixture, WheelGestureEndsFourHundredMsAfterTheLastNotch)
     pumpMessages (pollMs);
     EXPECT_TRUE (box->getCoalescer().isGestureOpen());
     clock.now += 1;
-    pumpMessages (pollMs);
+    EXPECT_TRUE (pumpUntil ([this] { return ! box->getCoalescer().isGestureOpen(); }));
     EXPECT_EQ (host.texts(), oneGesture);
 }
 
