@@ -175,7 +175,12 @@ TEST_F (MenuFixture, ResultsOutsideTheShownListDoNothing)
     EXPECT_EQ (revealed, std::vector<std::string> { folder.string() });
 }
 
-TEST_F (MenuFixture, SaveDialogAsksBeforeReplacing)
+// Dialogs open real windows on the display; such tests never run in parallel.
+struct MenuOnDisplayFixture : MenuFixture
+{
+};
+
+TEST_F (MenuOnDisplayFixture, SaveDialogAsksBeforeReplacing)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -214,7 +219,7 @@ TEST_F (MenuFixture, SaveDialogAsksBeforeReplacing)
     EXPECT_EQ (menu->currentPresetName, "bass");
 }
 
-TEST_F (MenuFixture, FailuresShowTheirNotice)
+TEST_F (MenuOnDisplayFixture, FailuresShowTheirNotice)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -249,7 +254,7 @@ TEST_F (MenuFixture, FailuresShowTheirNotice)
     EXPECT_EQ (describe (lastDialog()), "Could not delete preset. That is not one of this plugin's presets.");
 }
 
-TEST_F (MenuFixture, RenameAndDeleteThroughTheirDialogs)
+TEST_F (MenuOnDisplayFixture, RenameAndDeleteThroughTheirDialogs)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
@@ -285,7 +290,7 @@ TEST_F (MenuFixture, RenameAndDeleteThroughTheirDialogs)
     EXPECT_EQ (countFiles (folder), 0u);
 }
 
-TEST_F (MenuFixture, ClosingTheEditorClosesDialogsAndTheirActionsNeverRun)
+TEST_F (MenuOnDisplayFixture, ClosingTheEditorClosesDialogsAndTheirActionsNeverRun)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";

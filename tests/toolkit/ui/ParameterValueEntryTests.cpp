@@ -345,7 +345,7 @@ TEST_F (BoxFixture, ErrorShowsInTheOutline)
 }
 
 // Keyboard focus needs a window on a display.
-struct WindowedBoxFixture : BoxFixture
+struct BoxOnDisplayFixture : BoxFixture
 {
     juce::Component window;
     juce::TextButton elsewhere { "elsewhere" };
@@ -383,13 +383,13 @@ struct WindowedBoxFixture : BoxFixture
     }
 };
 
-TEST_F (WindowedBoxFixture, ClickingElsewhereAppliesAValidEntryAndDropsAnInvalidOne)
+TEST_F (BoxOnDisplayFixture, ClickingElsewhereAppliesAValidEntryAndDropsAnInvalidOne)
 {
     ASSERT_TRUE (focusEditor());
     type ("2.5");
     elsewhere.grabKeyboardFocus();
-    pumpMessages (20); // the editor reports focus loss asynchronously
-    EXPECT_FALSE (box->isEditing());
+    // The editor reports focus loss asynchronously, after a round trip to the display.
+    EXPECT_TRUE (pumpUntil ([this] { return ! box->isEditing(); }));
     EXPECT_EQ (host.texts(), oneGesture);
     EXPECT_FLOAT_EQ (trim(), 2.5f);
 
@@ -398,13 +398,13 @@ TEST_F (WindowedBoxFixture, ClickingElsewhereAppliesAValidEntryAndDropsAnInvalid
     type ("way too loud");
     EXPECT_FALSE (box->commitEdit());
     elsewhere.grabKeyboardFocus();
-    pumpMessages (20); // the editor reports focus loss asynchronously
-    EXPECT_FALSE (box->isEditing());
+    // The editor reports focus loss asynchronously, after a round trip to the display.
+    EXPECT_TRUE (pumpUntil ([this] { return ! box->isEditing(); }));
     EXPECT_FALSE (box->isShowingError());
     EXPECT_TRUE (host.events.empty());
 }
 
-TEST_F (WindowedBoxFixture, DestroyingAFocusedEditorNeverCommits)
+TEST_F (BoxOnDisplayFixture, DestroyingAFocusedEditorNeverCommits)
 {
     ASSERT_TRUE (focusEditor());
     type ("9");

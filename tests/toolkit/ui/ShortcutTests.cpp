@@ -248,7 +248,7 @@ TEST_F (SheetFixture, OverlayDimsEverythingOutsideTheCard)
     EXPECT_GT (inside.getAlpha(), 0xf8); // the nearly opaque card over the dimmed overlay
 }
 
-TEST (ShortcutSheetWindow, ShowingTakesKeyboardFocusInFrontOfTheEditor)
+TEST (ShortcutSheetOnDisplay, ShowingTakesKeyboardFocusInFrontOfTheEditor)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
