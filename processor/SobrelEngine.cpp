@@ -1,5 +1,6 @@
 #include "processor/SobrelEngine.h"
 
+#include "processor/FastSine.h"
 #include "toolkit/JuceCompat.h"
 
 #include <cmath>
@@ -129,14 +130,21 @@ float SobrelEngine::synthesiseSub (float low) noexcept
             continue;
 
         auto& gen = slot.generator;
-        float s = gen.processSample (slot.bandPass.process (low));
+        float s = 0.0f;
 
-        if (harmonicsAmount > 0.0f && s != 0.0f)
+        if (gen.advance (slot.bandPass.process (low)))
         {
-            const double phase = gen.phase;
-            const float h2 = (float) std::sin (2.0 * phase);
-            const float h3 = (float) std::sin (3.0 * phase);
-            s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
+            // One sine and cosine give the harmonics too:
+            // sin 2p = 2 sin p cos p, sin 3p = sin p (3 - 4 sin^2 p).
+            const auto sc = sineCosine (gen.phase);
+            s = (float) sc.sine * gen.lockLevel;
+
+            if (harmonicsAmount > 0.0f && s != 0.0f)
+            {
+                const float h2 = (float) (2.0 * sc.sine * sc.cosine);
+                const float h3 = (float) (sc.sine * (3.0 - 4.0 * sc.sine * sc.sine));
+                s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
+            }
         }
 
         sum += s * gen.envelope;

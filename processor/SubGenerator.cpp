@@ -1,6 +1,7 @@
 #include "processor/SubGenerator.h"
 
 #include "processor/EnvelopeFollower.h"
+#include "processor/FastSine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +45,20 @@ void SubGenerator::prepare (double newSampleRate) noexcept
 
 float SubGenerator::processSample (float x) noexcept
 {
+    if (! advance (x))
+        return 0.0f;
+    return (float) sineCosine (phase).sine * lockLevel;
+}
+
+bool SubGenerator::advance (float x) noexcept
+{
     const float magnitude = std::abs (x);
     envelope += (magnitude - envelope) * (magnitude > envelope ? envAttack : envRelease);
     amplitude += (amplitudeTarget - amplitude) * amplitudeCoef;
     lockTarget = amplitude >= 0.5f ? 1.0f : 0.0f;
 
     if (frequency <= 0.0f)
-        return 0.0f;
+        return false;
 
     constexpr double pi = 3.14159265358979323846;
     const double h = 0.25 * (double) envelope;
@@ -95,10 +103,7 @@ float SubGenerator::processSample (float x) noexcept
 
     // Silent while unlocked: the phase keeps running but there is nothing to
     // compute.
-    if (lockLevel == 0.0f)
-        return 0.0f;
-
-    return (float) std::sin (phase) * lockLevel;
+    return lockLevel != 0.0f;
 }
 
 void GeneratorSlot::prepare (double sampleRate) noexcept

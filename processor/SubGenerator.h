@@ -46,6 +46,12 @@ struct SubGenerator
 
     void prepare (double newSampleRate) noexcept;
     float processSample (float x) noexcept;
+
+    // processSample without its output: follows, triggers, corrects and
+    // advances the phase and lock level. Returns whether the output can be
+    // other than 0 (a frequency and a lock level above 0), so the caller
+    // computes the sine only when it is heard.
+    bool advance (float x) noexcept;
 };
 
 struct GeneratorSlot
