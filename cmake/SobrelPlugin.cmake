@@ -1,4 +1,5 @@
 include(SobrelSources)
+include(SobrelAssets)
 
 # Identity that hosts store in their projects: never change these codes or the
 # LV2 URI once released.
@@ -64,6 +65,8 @@ function(sobrel_add_plugin_target target)
             juce::juce_gui_extra
         PUBLIC
             juce::juce_recommended_config_flags)
+
+    sobrel_embed_assets(${target})
 endfunction()
 
 # Test and benchmark executables link the shared-code library and see what

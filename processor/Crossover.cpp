@@ -25,8 +25,7 @@ void Crossover::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     cutoffHz = 350.0f;
     design();
-    state[0].reset();
-    state[1].reset();
+    resetState();
 }
 
 bool Crossover::retune (float newCutoffHz) noexcept

@@ -21,6 +21,14 @@ public:
 
     float process (float x) noexcept { return state[1].process (stage[1], state[0].process (stage[0], x)); }
 
+    // Full-scale input near the largest float overflows the stages; their
+    // state would then stay NaN for good.
+    void resetState() noexcept
+    {
+        state[0].reset();
+        state[1].reset();
+    }
+
     float getCutoffHz() const noexcept { return cutoffHz; }
     const BiquadCoefficients& getStage (int i) const noexcept { return stage[i]; }
 

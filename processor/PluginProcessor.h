@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/SobrelEngine.h"
+#include "presets/PresetRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,7 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    tessal::presets::Adapter makeUserPresetAdapter();
 
     static constexpr int minimumFifoCapacity = 16384;
     static constexpr int minimumScratchSize = 512;

@@ -91,7 +91,14 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
         for (int i = 0; i < numSamples; ++i)
         {
             const float mono = (left[i] + right[i]) * 0.5f;
-            const float low = crossover.process (mono);
+            float low = crossover.process (mono);
+            if (! std::isfinite (low))
+            {
+                // An overflow inside the filter must not silence the engine
+                // for good: start the filter afresh and treat the sample as silence.
+                crossover.resetState();
+                low = 0.0f;
+            }
 
             if (decimationCounter == 0)
                 trackerTick (low);

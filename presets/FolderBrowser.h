@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessal::files
+{
+// The command that opens a folder in the system file browser, as an argument
+// vector: the path is one argument and is never read by a shell.
+std::vector<std::string> revealFolderCommand (const std::string& folder);
+
+// Starts a program (looked up on PATH) with exactly these arguments and does
+// not wait for it; it never lingers as a zombie of the caller.
+bool launchDetached (const std::vector<std::string>& arguments);
+
+bool revealFolder (const std::string& folder);
+} // namespace tessal::files

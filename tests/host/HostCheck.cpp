@@ -1,0 +1,172 @@
+// Loads the plug-in through the framework's hosting code, as a DAW would,
+// and checks its parameters, its state and that audio passes through it.
+// Usage: sobrel_host_check vst3 <bundle> | lv2 <folder holding the .lv2 bundle>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+int failures = 0;
+
+void check (bool ok, const juce::String& what)
+{
+    std::printf ("%s %s\n", ok ? "ok  " : "FAIL", what.toRawUTF8());
+    if (! ok)
+        ++failures;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+// Runs two seconds of a 55 Hz tone and returns the RMS ratio out/in over the last half second.
+double runTone (juce::AudioPluginInstance& plugin, double rate, int block)
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double inSum = 0.0, outSum = 0.0;
+    bool finite = true;
+    const int total = (int) (2 * rate);
+    for (int start = 0; start < total; start += block)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const float v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (start + i) / rate);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+            if (start > total * 3 / 4)
+                inSum += (double) v * v;
+        }
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < block; ++i)
+        {
+            finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
+            if (start > total * 3 / 4)
+                outSum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+        }
+    }
+    check (finite, "output is finite");
+    return inSum > 0.0 ? std::sqrt (outSum / inSum) : 0.0;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier,
+                                                 double rate, int block)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, identifier);
+    check (found.size() == 1, "one plug-in found in " + identifier);
+    if (found.isEmpty())
+        return {};
+
+    const auto& d = *found[0];
+    check (d.name == "Sobrel Subharmonic Synthesizer", "name: " + d.name);
+    check (d.manufacturerName == "Tessal Audio", "maker: " + d.manufacturerName);
+    // The LV2 bundle carries no version the framework's LV2 host reads.
+    if (d.pluginFormatName == "VST3")
+        check (d.version == "0.2.13", "version: " + d.version);
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (d, rate, block, error);
+    check (plugin != nullptr, "instantiated " + error);
+    return plugin;
+}
+
+void exercise (juce::AudioPluginInstance& plugin)
+{
+    const double rate = 48000.0;
+    const int block = 512;
+
+    check (plugin.getParameters().size() >= 15, "parameter count " + juce::String (plugin.getParameters().size()));
+    for (auto* name : { "Blend", "Detect", "Resonance", "Clip", "Output", "Power", "Manual Override",
+                        "Override Freq", "Sub Solo", "Chip 1", "Chip 6" })
+        check (findParameter (plugin, name) != nullptr, juce::String ("parameter ") + name);
+
+    auto layout = plugin.getBusesLayout();
+    for (auto& bus : layout.inputBuses)
+        bus = juce::AudioChannelSet::stereo();
+    for (auto& bus : layout.outputBuses)
+        bus = juce::AudioChannelSet::stereo();
+    check (plugin.setBusesLayout (layout), "stereo layout");
+
+    plugin.setRateAndBufferSizeDetails (rate, block);
+    plugin.prepareToPlay (rate, block);
+
+    const double unity = runTone (plugin, rate, block);
+    check (unity > 0.7 && unity < 1.6, "audio passes through, out/in " + juce::String (unity, 3));
+
+    // Power off must give the input back exactly, whatever else is set.
+    if (auto* power = findParameter (plugin, "Power"))
+    {
+        power->setValueNotifyingHost (0.0f);
+        check (std::abs (runTone (plugin, rate, block) - 1.0) < 1e-6, "power off is dry");
+        power->setValueNotifyingHost (1.0f);
+    }
+
+    // Output at its bottom (-12 dB) brings the level down, through our own processing.
+    if (auto* output = findParameter (plugin, "Output"))
+    {
+        juce::MemoryBlock before;
+        plugin.getStateInformation (before);
+
+        output->setValueNotifyingHost (0.0f);
+        const double trimmed = runTone (plugin, rate, block);
+        check (std::abs (trimmed / unity - std::pow (10.0, -0.6)) < 0.05,
+               "output trim reaches the audio, ratio " + juce::String (trimmed / unity, 4));
+
+        // Restoring the earlier state brings the level back.
+        plugin.setStateInformation (before.getData(), (int) before.getSize());
+        const double restored = runTone (plugin, rate, block);
+        check (std::abs (restored / unity - 1.0) < 1e-3, "state restores the trim, ratio " + juce::String (restored / unity, 4));
+    }
+
+    plugin.releaseResources();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf (stderr, "usage: %s vst3 <bundle> | lv2 <folder>\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    const juce::String kind (argv[1]);
+    const juce::File path (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::String identifier = path.getFullPathName();
+
+    if (kind == "vst3")
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+    }
+    else if (kind == "lv2")
+    {
+        // The framework's LV2 host does not read LV2_PATH: search the folder itself.
+        format = std::make_unique<juce::LV2PluginFormat>();
+        const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (path.getFullPathName()), false, false);
+        check (ids.size() == 1, "one LV2 bundle in " + path.getFullPathName());
+        if (ids.isEmpty())
+            return 1;
+        identifier = ids[0];
+    }
+    else
+    {
+        return 2;
+    }
+
+    if (auto plugin = load (*format, identifier, 48000.0, 512))
+        exercise (*plugin);
+
+    std::printf ("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures);
+    return failures == 0 ? 0 : 1;
+}

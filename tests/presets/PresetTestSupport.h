@@ -1,0 +1,153 @@
+#pragma once
+
+#include "presets/PresetRecords.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace presets_test
+{
+// A private folder under the system temp folder, removed afterwards. Tests
+// keep every preset file in one of these, never in the user's home.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sobrel-presets-XXXXXX").string();
+        if (::mkdtemp (pattern.data()) != nullptr)
+            root = pattern;
+    }
+
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (root, ignored);
+    }
+
+    const std::filesystem::path& path() const { return root; }
+    std::string sub (const std::string& name) const { return (root / name).string(); }
+
+private:
+    std::filesystem::path root;
+};
+
+inline void writeBytes (const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories (file.parent_path());
+    std::ofstream out (file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string readBytes (const std::filesystem::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+inline size_t countFiles (const std::filesystem::path& folder)
+{
+    std::error_code error;
+    size_t n = 0;
+    for (std::filesystem::directory_iterator it (folder, error), end; ! error && it != end; it.increment (error))
+        ++n;
+    return n;
+}
+
+// The format's checksum written out independently of the library: FNV-1a with
+// the start value "TESSAL01".
+inline std::uint64_t referenceChecksum (const std::string& bytes)
+{
+    std::uint64_t h = 0x54455353414C3031ull;
+    for (unsigned char b : bytes)
+    {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+inline std::string hex16 (std::uint64_t v)
+{
+    char buffer[17];
+    std::snprintf (buffer, sizeof buffer, "%016llx", static_cast<unsigned long long> (v));
+    return buffer;
+}
+
+// A preset file from its body (every line before the end line), with a
+// correct end line.
+inline std::string withEndLine (const std::string& body)
+{
+    return body + "end " + hex16 (referenceChecksum (body)) + "\n";
+}
+
+inline std::string header (const std::string& product = "Sbrl", const std::string& name = "Deep Floor")
+{
+    return "TESSAL-PRESET 1\nproduct " + product + "\nname " + name + "\n";
+}
+
+inline std::string presetFile (const std::string& name, const std::string& product = "Sbrl",
+                               const std::string& params = "params 0\n", const std::string& extras = "extras 0\n")
+{
+    return withEndLine (header (product, name) + params + extras);
+}
+
+// A processor with plain parameters whose ranges the tests choose.
+class TestProcessor : public juce::AudioProcessor
+{
+public:
+    TestProcessor() : juce::AudioProcessor (BusesProperties()) {}
+
+    const juce::String getName() const override { return "Test"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
+
+    juce::AudioParameterFloat* addFloat (const juce::String& id, juce::NormalisableRange<float> range, float def)
+    {
+        auto* p = new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, id, range, def);
+        addParameter (p);
+        return p;
+    }
+
+    juce::AudioParameterBool* addBool (const juce::String& id, bool def)
+    {
+        auto* p = new juce::AudioParameterBool (juce::ParameterID { id, 1 }, id, def);
+        addParameter (p);
+        return p;
+    }
+
+    juce::AudioProcessorParameter* bypass = nullptr;
+};
+
+inline tessal::presets::Adapter makeAdapter (juce::AudioProcessor& processor, const std::string& folder)
+{
+    tessal::presets::Adapter adapter (processor);
+    adapter.productCode = "Sbrl";
+    adapter.productName = "Sobrel Subharmonic Synthesizer";
+    adapter.directoriesOverride = { folder };
+    return adapter;
+}
+} // namespace presets_test

@@ -1,0 +1,144 @@
+#pragma once
+
+// A stand-in host for toolkit tests: a processor with a few parameters and a
+// listener that records every gesture begin, value set and gesture end in
+// the order the host would see them. A test may also act from inside a host
+// callback, as real hosts sometimes do.
+
+#include "toolkit/ui/MillisecondClock.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orlen5::test
+{
+class TestProcessor : public juce::AudioProcessor
+{
+public:
+    TestProcessor()
+    {
+        // Plain 0..1, a dB trim with a 0.01 grid, and a skewed frequency.
+        addParameter (unit = new juce::AudioParameterFloat ({ "unit", 1 }, "Unit",
+                                                            juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+        addParameter (trim = new juce::AudioParameterFloat ({ "trim", 1 }, "Trim",
+                                                            juce::NormalisableRange<float> (-12.0f, 12.0f, 0.01f), 0.0f));
+        addParameter (freq = new juce::AudioParameterFloat ({ "freq", 1 }, "Freq",
+                                                            juce::NormalisableRange<float> (100.0f, 500.0f, 0.1f, 0.5f), 350.0f));
+    }
+
+    juce::AudioParameterFloat* unit = nullptr;
+    juce::AudioParameterFloat* trim = nullptr;
+    juce::AudioParameterFloat* freq = nullptr;
+
+    const juce::String getName() const override { return "Test"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct HostEvent
+{
+    enum class Kind { begin, set, end };
+
+    Kind kind;
+    juce::String parameterId;
+    float value = 0.0f; // normalised, for sets
+
+    std::string text() const
+    {
+        switch (kind)
+        {
+            case Kind::begin: return "begin " + parameterId.toStdString();
+            case Kind::end:   return "end " + parameterId.toStdString();
+            case Kind::set:   break;
+        }
+
+        return "set " + parameterId.toStdString();
+    }
+};
+
+class GestureRecorder : private juce::AudioProcessorListener
+{
+public:
+    explicit GestureRecorder (TestProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureRecorder() override { processor.removeListener (this); }
+
+    std::vector<HostEvent> events;
+
+    // Called from inside each host callback, after it is recorded.
+    std::function<void (const HostEvent&)> onEvent;
+
+    // The events as "begin id", "set id", "end id".
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+
+        for (const auto& e : events)
+            out.push_back (e.text());
+
+        return out;
+    }
+
+    std::vector<float> setValues() const
+    {
+        std::vector<float> out;
+
+        for (const auto& e : events)
+            if (e.kind == HostEvent::Kind::set)
+                out.push_back (e.value);
+
+        return out;
+    }
+
+    void clear() { events.clear(); }
+
+private:
+    void record (HostEvent::Kind kind, int index, float value)
+    {
+        auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
+        events.push_back ({ kind, p != nullptr ? p->paramID : juce::String (index), value });
+
+        if (onEvent)
+            onEvent (events.back());
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { record (HostEvent::Kind::set, index, value); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override   { record (HostEvent::Kind::begin, index, 0.0f); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override     { record (HostEvent::Kind::end, index, 0.0f); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    TestProcessor& processor;
+};
+
+// A clock the test moves by hand.
+struct ManualClock
+{
+    juce::uint32 now = 1000;
+
+    ui::MillisecondClock function()
+    {
+        return [this] { return now; };
+    }
+};
+
+// Lets message-thread timers run for a moment of real time.
+inline void pumpMessages (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+} // namespace orlen5::test

@@ -1,0 +1,237 @@
+#include "tests/toolkit/support/GestureHost.h"
+#include "toolkit/ui/GestureCoalescer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using orlen5::test::GestureRecorder;
+using orlen5::test::HostEvent;
+using orlen5::test::ManualClock;
+using orlen5::test::pumpMessages;
+using orlen5::test::TestProcessor;
+using orlen5::ui::FeelSpec;
+using orlen5::ui::GestureCoalescer;
+using Texts = std::vector<std::string>;
+
+namespace
+{
+FeelSpec halfDecibelSteps()
+{
+    FeelSpec s;
+    s.mode = FeelSpec::Mode::linear;
+    s.coarseStep = 0.5;
+    s.fineStep = 0.1;
+    return s;
+}
+
+// Enough real time for the 60 ms poll to run at least once.
+constexpr int pollMs = 150;
+
+struct CoalescerFixture : ::testing::Test
+{
+    TestProcessor processor;
+    GestureRecorder host { processor };
+    ManualClock clock;
+    std::unique_ptr<GestureCoalescer> coalescer = std::make_unique<GestureCoalescer>();
+
+    CoalescerFixture()
+    {
+        coalescer->setClock (clock.function());
+        coalescer->bind (processor.trim);
+    }
+
+    float trimNorm (float db) const { return processor.trim->convertTo0to1 (db); }
+};
+} // namespace
+
+TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheLast)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i > 0)
+        {
+            clock.now += 100;
+            pumpMessages (20);
+        }
+        coalescer->stepBy (1, halfDecibelSteps(), false);
+    }
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim", "set trim", "set trim", "set trim" }));
+    const auto sets = host.setValues();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ (sets[(size_t) i], trimNorm (0.5f * (float) (i + 1)));
+
+    clock.now += 399;
+    pumpMessages (pollMs);
+    EXPECT_TRUE (coalescer->isGestureOpen());
+    EXPECT_EQ (host.events.size(), 6u);
+
+    clock.now += 1;
+    pumpMessages (pollMs);
+    EXPECT_FALSE (coalescer->isGestureOpen());
+    EXPECT_EQ (host.texts().back(), "end trim");
+    EXPECT_EQ (host.events.size(), 7u);
+}
+
+TEST_F (CoalescerFixture, ManyStepsInOneCallAreOneSetAndFineUsesTheFineStep)
+{
+    coalescer->stepBy (-3, halfDecibelSteps(), false);
+    coalescer->stepBy (2, halfDecibelSteps(), true);
+    coalescer->endNow();
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim", "end trim" }));
+    EXPECT_FLOAT_EQ (host.setValues()[0], trimNorm (-1.5f));
+    EXPECT_FLOAT_EQ (host.setValues()[1], trimNorm (-1.3f));
+}
+
+TEST_F (CoalescerFixture, KeepAliveHoldsAQuietGestureOpen)
+{
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+    clock.now += 300;
+    coalescer->keepAlive();
+    clock.now += 399;
+    pumpMessages (pollMs);
+    EXPECT_TRUE (coalescer->isGestureOpen());
+
+    clock.now += 1;
+    pumpMessages (pollMs);
+    EXPECT_FALSE (coalescer->isGestureOpen());
+
+    // With no gesture open it starts nothing.
+    coalescer->keepAlive();
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+}
+
+TEST_F (CoalescerFixture, EndRequestedInsideTheSetCallRunsAfterItReturns)
+{
+    size_t eventsWhenAsked = 0, eventsAfterAsking = 0;
+    host.onEvent = [&] (const HostEvent& e)
+    {
+        if (e.kind != HostEvent::Kind::set)
+            return;
+        eventsWhenAsked = host.events.size();
+        coalescer->endNow();
+        eventsAfterAsking = host.events.size();
+    };
+
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+
+    EXPECT_EQ (eventsAfterAsking, eventsWhenAsked); // no end from inside the set
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+    EXPECT_FALSE (coalescer->isGestureOpen());
+}
+
+TEST_F (CoalescerFixture, EndRequestedInsideTheBeginCallSendsNoValue)
+{
+    host.onEvent = [&] (const HostEvent& e) { if (e.kind == HostEvent::Kind::begin) coalescer->endNow(); };
+
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "end trim" }));
+    EXPECT_FLOAT_EQ (processor.trim->get(), 0.0f);
+}
+
+TEST_F (CoalescerFixture, StepArrivingDuringAHostCallIsDropped)
+{
+    host.onEvent = [&] (const HostEvent&) { coalescer->stepBy (4, halfDecibelSteps(), false); };
+
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+    host.onEvent = nullptr;
+    coalescer->endNow();
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+    EXPECT_FLOAT_EQ (processor.trim->get(), 0.5f);
+}
+
+TEST_F (CoalescerFixture, BindingAnotherParameterEndsTheOldGestureFirst)
+{
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->bind (processor.trim); // same parameter: nothing
+    EXPECT_TRUE (coalescer->isGestureOpen());
+
+    coalescer->bind (processor.unit);
+    EXPECT_FALSE (coalescer->isGestureOpen());
+    coalescer->stepBy (1, FeelSpec(), false);
+    coalescer->endNow();
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim", "begin unit", "set unit", "end unit" }));
+    EXPECT_FLOAT_EQ (host.setValues()[1], 0.55f);
+}
+
+TEST_F (CoalescerFixture, DestroyingTheOwnerEndsAnOpenGesture)
+{
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer.reset();
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+}
+
+TEST_F (CoalescerFixture, AtTheRangeEndTheUnchangedValueIsStillSentAndTheGestureKept)
+{
+    processor.trim->setValueNotifyingHost (1.0f);
+    host.clear();
+
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelSteps(), false);
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim" }));
+    EXPECT_FLOAT_EQ (host.setValues()[0], 1.0f);
+    EXPECT_FLOAT_EQ (host.setValues()[1], 1.0f);
+    EXPECT_TRUE (coalescer->isGestureOpen());
+}
+
+TEST_F (CoalescerFixture, NothingHappensWithoutAParameterOrWithoutSteps)
+{
+    coalescer->stepBy (0, halfDecibelSteps(), false);
+
+    GestureCoalescer unbound;
+    unbound.stepBy (3, halfDecibelSteps(), false);
+    unbound.endNow();
+
+    FeelSpec stuck;
+    stuck.coarseStep = 0.0;
+    GestureCoalescer proportional;
+    proportional.bind (processor.unit);
+    proportional.stepBy (1, stuck, false); // value unchanged, but it is still a step
+
+    EXPECT_EQ (host.texts(), (Texts { "begin unit", "set unit" }));
+    EXPECT_FLOAT_EQ (host.setValues()[0], 0.5f);
+}
+
+TEST (GestureCoalescerModes, ProportionalStepsEvenlyAlongASkewedTravel)
+{
+    TestProcessor processor;
+    GestureRecorder host { processor };
+    GestureCoalescer coalescer;
+    coalescer.bind (processor.freq);
+
+    // 350 Hz sits at sqrt(250 / 400) of the travel; one step up lands on 0.80.
+    coalescer.stepBy (1, FeelSpec(), false);
+    coalescer.stepBy (1, FeelSpec(), false);
+    coalescer.endNow();
+
+    ASSERT_EQ (host.setValues().size(), 2u);
+    EXPECT_NEAR (host.setValues()[0], 0.80f, 1e-5f);
+    EXPECT_NEAR (host.setValues()[1], 0.85f, 1e-5f);
+}
+
+TEST (GestureCoalescerModes, RatioStepsLandOnSemitonesOfTheAnchor)
+{
+    TestProcessor processor;
+    GestureRecorder host { processor };
+    GestureCoalescer coalescer;
+    coalescer.bind (processor.freq);
+
+    FeelSpec semitones;
+    semitones.mode = FeelSpec::Mode::ratio;
+    semitones.coarseStep = std::pow (2.0, 1.0 / 12.0);
+    semitones.anchor = 440.0;
+
+    coalescer.stepBy (1, semitones, false);
+    coalescer.endNow();
+
+    const auto expectedHz = (float) (440.0 * std::pow (2.0, -3.0 / 12.0));
+    ASSERT_EQ (host.setValues().size(), 1u);
+    EXPECT_NEAR (host.setValues()[0], processor.freq->convertTo0to1 (expectedHz), 1e-6f);
+}
