@@ -177,6 +177,11 @@ void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
     const bool solo = settings.subSolo;
     float peak = 0.0f;
 
+    // With Clip at 0 for the whole chunk no sample reads the clipper's
+    // integral; only the memory at the chunk's end has to be current for when
+    // Clip comes up, so the integral is taken once per channel, not per sample.
+    const bool clipIdle = ! clipAmount.isSmoothing() && clipAmount.getCurrentValue() <= 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float blend = blendCurve.getNextValue();
@@ -190,12 +195,20 @@ void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
         {
             const float dry = channel[c][i];
             const float x = solo ? wet : dry + wet;
-            const float out = softClip (clipState[(size_t) c], x, clipMix) * gain;
-            channel[c][i] = crossfade (dry, out, power);
+            float shaped = x;
+            if (clipIdle)
+                clipState[(size_t) c].previousInput = x;
+            else
+                shaped = softClip (clipState[(size_t) c], x, clipMix);
+            channel[c][i] = crossfade (dry, shaped * gain, power);
         }
 
         peak = juce::jmax (peak, power * std::abs (wet));
     }
+
+    if (clipIdle && numSamples > 0)
+        for (int c = 0; c < numChannels; ++c)
+            clipState[(size_t) c].previousIntegral = logCosh (clipState[(size_t) c].previousInput);
 
     subPeak = peak;
 }
