@@ -94,3 +94,18 @@ function(sobrel_embed_assets target)
     # Tests see the shared code's include directories through its property.
     target_include_directories(${target} PUBLIC "${code_dir}")
 endfunction()
+
+# A look at the artwork without a host: `cmake --build <tree> --target
+# panel_preview` writes the images, a contact sheet, the painted plate and a
+# mock-up of the panel (1x and 2x) to <tree>/panel-preview.
+function(sobrel_add_panel_preview)
+    set(source "${SOBREL_ASSET_TOOL_DIR}/../panel-preview/Main.cpp")
+    add_executable(sobrel_panel_preview "${source}")
+    sobrel_link_shared_code(sobrel_panel_preview)
+    set(folder "${CMAKE_BINARY_DIR}/panel-preview")
+    add_custom_target(panel_preview
+        COMMAND sobrel_asset_renderer "${folder}/images" --sheet
+        COMMAND sobrel_panel_preview "${folder}"
+        COMMENT "Writing the panel preview to ${folder}"
+        VERBATIM)
+endfunction()

@@ -26,7 +26,7 @@ inline constexpr int numFactoryPresets = 32;
 extern const std::array<FactoryPreset, numFactoryPresets> factory;
 
 // Index of the factory row the given plain values are, or -1. Any of the three
-// generator chips off means no match; chips 4 to 6 play no part.
+// generator chips off means no match; chips 4 to 6 are never looked at.
 int matchFactory (float blend, float detectHz, float resonance, float clip, float outputDb,
                   float chip1On, float chip2On, float chip3On) noexcept;
 } // namespace sobrel::presets

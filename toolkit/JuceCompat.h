@@ -11,11 +11,19 @@ namespace orlen5::compat
 {
 // A newer framework's approximatelyEqual compares against an absolute floor as
 // well as a relative tolerance; ours is relative only. The toolkit relies on
-// the absolute floor when values sit at zero.
+// the absolute floor when values sit at zero. Two non-finite values count as
+// equal only when they are exactly equal.
 template <typename T>
 constexpr bool approximatelyEqual (T a, T b) noexcept
 {
+    if (a == b)
+        return true;
+
     const auto diff = a > b ? a - b : b - a;
+
+    if (! (diff - diff == T())) // an infinity or NaN among the operands
+        return false;
+
     const auto absA = a < T() ? -a : a;
     const auto absB = b < T() ? -b : b;
     const auto largest = absA > absB ? absA : absB;

@@ -406,3 +406,50 @@ TEST_F (ActionFixture, ShowPresetFolderCreatesItAndRevealsTheFirstExistingOne)
     menu->showPresetFolder();
     EXPECT_EQ (revealed.size(), 2u);
 }
+
+TEST_F (ActionFixture, FailedWritesReportAndKeepEveryFile)
+{
+    writeBytes (folder / "Bass.tspreset", presetFile ("Bass"));
+    const auto bass = entryNamed ("Bass");
+
+    SyscallSpy spy;
+    spy.failFsyncWith = ENOSPC;
+
+    auto result = menu->saveAs ("Bass", true);
+    EXPECT_EQ (result.code, 3);
+    EXPECT_EQ (result.message, "Could not write the preset. Check the presets folder and free space.");
+
+    result = menu->renamePreset (bass, "Sub");
+    EXPECT_EQ (result.code, 3);
+    EXPECT_EQ (result.message, "Could not rename the preset.");
+
+    result = menu->renamePreset (bass, "BASS");
+    EXPECT_EQ (result.message, "Could not rename the preset.");
+
+    EXPECT_EQ (files(), std::vector<std::string> { "Bass.tspreset" });
+    EXPECT_EQ (readBytes (folder / "Bass.tspreset"), presetFile ("Bass"));
+    EXPECT_EQ (changes, 0);
+}
+
+TEST_F (ActionFixture, RenamingOntoANameAnotherInstanceJustSavedIsRefused)
+{
+    writeBytes (folder / "Bass.tspreset", presetFile ("Bass"));
+    const auto bass = entryNamed ("Bass");
+    UserPresetMenu other (makeAdapter (processor, folder.string()), nullptr);
+    bool raced = false;
+
+    SyscallSpy spy;
+    spy.beforePublish = [&] (const char*)
+    {
+        if (! std::exchange (raced, true))
+        {
+            EXPECT_TRUE (other.saveAs ("Sub", false).succeeded());
+        }
+    };
+
+    const auto result = menu->renamePreset (bass, "Sub");
+    EXPECT_EQ (result.code, 11);
+    EXPECT_EQ (result.message, "A preset called \"Sub\" already exists.");
+    EXPECT_EQ (files(), (std::vector<std::string> { "Bass.tspreset", "Sub.tspreset" }));
+    EXPECT_EQ (readBytes (folder / "Bass.tspreset"), presetFile ("Bass"));
+}

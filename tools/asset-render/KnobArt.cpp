@@ -47,10 +47,11 @@ struct KnobStrip::Body
         const Vec3 radial = u > 1e-6f ? Vec3 { dx / u, dy / u, 0 } : Vec3 {};
         const Vec3 tangent { -radial.y, radial.x, 0 };
 
-        // A soft contact shadow, thrown away from the light, barely past the rim.
-        const auto sx = dx - 0.02f, sy = dy - 0.04f;
+        // A soft contact shadow, thrown away from the light, ending before the
+        // printed scale around the knob.
+        const auto sx = dx - 0.015f, sy = dy - 0.03f;
         const auto shadowDistance = std::sqrt (sx * sx + sy * sy);
-        Rgba result = layer ({}, 0.6f * (1.0f - smoothstep (0.93f, 1.06f, shadowDistance)));
+        Rgba result = layer ({}, 0.6f * (1.0f - smoothstep (0.94f, 1.035f, shadowDistance)));
 
         const auto skirtCover = coverage (u - 1.0f, f);
         if (skirtCover <= 0)

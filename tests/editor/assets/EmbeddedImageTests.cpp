@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,10 +48,31 @@ juce::Image load (const std::string& name)
     return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
-bool opaque (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha() >= 250; }
+// The image's colours read once, so scanning every pixel stays cheap.
+class Pixels
+{
+public:
+    explicit Pixels (const juce::Image& image) : width (image.getWidth()), height (image.getHeight())
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                colours.push_back (data.getPixelColour (x, y));
+    }
+
+    juce::Colour at (int x, int y) const { return colours[(size_t) (y * width + x)]; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+
+private:
+    int width, height;
+    std::vector<juce::Colour> colours;
+};
+
+bool opaque (const Pixels& image, int x, int y) { return image.at (x, y).getAlpha() >= 250; }
 
 // Horizontal extent of the opaque pixels of one row: first and last column.
-std::optional<std::pair<int, int>> opaqueSpan (const juce::Image& image, int y)
+std::optional<std::pair<int, int>> opaqueSpan (const Pixels& image, int y)
 {
     int first = -1, last = -1;
     for (int x = 0; x < image.getWidth(); ++x)
@@ -67,14 +89,14 @@ std::optional<std::pair<int, int>> opaqueSpan (const juce::Image& image, int y)
 
 // Where the knob's pointer points: the centroid of its vividly red pixels,
 // seen from the knob's centre, in degrees clockwise from straight up.
-double pointerDegrees (const juce::Image& image, double cx, double cy)
+double pointerDegrees (const Pixels& image, double cx, double cy)
 {
     double sx = 0, sy = 0;
     int count = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
         {
-            const auto c = image.getPixelAt (x, y);
+            const auto c = image.at (x, y);
             if (c.getAlpha() >= 250 && c.getRed() >= 180 && c.getRed() - std::max (c.getGreen(), c.getBlue()) >= 120)
             {
                 sx += x + 0.5 - cx;
@@ -168,28 +190,36 @@ TEST (EmbeddedImages, KnobFramesShareTheirCentreAndRadiusAndTurnEvenly)
     };
     for (const auto& strip : { Strip { "knob_hero_", 91, 3.0 }, Strip { "knob_small_", 61, 4.5 } })
     {
-        for (int k = 0; k < strip.frames; k += 3)
+        for (int k = 0; k < strip.frames; ++k)
         {
             const auto name = frameName (strip.prefix, k);
             SCOPED_TRACE (name);
-            const auto image = load (name);
-            ASSERT_TRUE (image.isValid());
+            const auto decoded = load (name);
+            ASSERT_TRUE (decoded.isValid());
+            const Pixels image (decoded);
             const double w = image.getWidth(), h = image.getHeight();
             const double cx = 0.5 * w, cy = 0.48524 * h;
 
             // The opaque body is the knob's disc: its centroid is the centre
             // and its area gives the radius.
+            // Nothing may reach the printed scale just outside the knob.
+            const auto clear = 1.08 * 0.3301 * w;
             double sx = 0, sy = 0;
-            int area = 0;
+            int area = 0, strays = 0;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
+                {
                     if (opaque (image, x, y))
                     {
                         sx += x + 0.5;
                         sy += y + 0.5;
                         ++area;
                     }
+                    if (std::hypot (x + 0.5 - cx, y + 0.5 - cy) > clear && image.at (x, y).getAlpha() != 0)
+                        ++strays;
+                }
             ASSERT_GT (area, 0);
+            EXPECT_EQ (strays, 0);
             EXPECT_NEAR (sx / area, cx, 0.5);
             EXPECT_NEAR (sy / area, cy, 0.5);
             EXPECT_NEAR (std::sqrt (area / juce::MathConstants<double>::pi), 0.3301 * w, 1.0);
@@ -204,8 +234,9 @@ TEST (EmbeddedImages, LeverSitsOnItsPivotInABezelOfTheReferenceWidth)
     for (const bool up : { true, false })
     {
         SCOPED_TRACE (up ? "up" : "down");
-        const auto image = load (up ? "toggle_up_png" : "toggle_down_png");
-        ASSERT_TRUE (image.isValid());
+        const auto decoded = load (up ? "toggle_up_png" : "toggle_down_png");
+        ASSERT_TRUE (decoded.isValid());
+        const Pixels image (decoded);
         const auto pivotY = juce::roundToInt (0.46512 * image.getHeight());
         const auto span = opaqueSpan (image, pivotY);
         ASSERT_TRUE (span.has_value());
@@ -226,8 +257,9 @@ TEST (EmbeddedImages, LampRingHasTheReferenceWidthAndOnlyTheLitLampGlows)
     for (const bool lit : { true, false })
     {
         SCOPED_TRACE (lit ? "lit" : "off");
-        const auto image = load (lit ? "jewel_lit_png" : "jewel_off_png");
-        ASSERT_TRUE (image.isValid());
+        const auto decoded = load (lit ? "jewel_lit_png" : "jewel_off_png");
+        ASSERT_TRUE (decoded.isValid());
+        const Pixels image (decoded);
         const auto centre = image.getHeight() / 2;
         const auto span = opaqueSpan (image, centre);
         ASSERT_TRUE (span.has_value());
@@ -235,10 +267,10 @@ TEST (EmbeddedImages, LampRingHasTheReferenceWidthAndOnlyTheLitLampGlows)
         EXPECT_NEAR (0.5 * (span->first + span->second + 1), 0.5 * image.getWidth(), 1.0);
 
         // Just outside the ring, to the upper left where no shadow falls.
-        const auto outside = image.getPixelAt (span->first - 12, centre - 12);
+        const auto outside = image.at (span->first - 12, centre - 12);
         EXPECT_EQ (outside.getAlpha() > 20 && outside.getRed() > 200, lit) << outside.toString();
 
-        const auto middle = image.getPixelAt (centre, centre);
+        const auto middle = image.at (centre, centre);
         EXPECT_EQ (middle.getRed() > 200, lit) << middle.toString();
     }
 }
@@ -261,8 +293,9 @@ TEST (EmbeddedImages, PlateKeysFillTheirPlateAreaAndSoloLightsRed)
     for (const auto& key : keys)
     {
         SCOPED_TRACE (key.name);
-        const auto image = load (key.name);
-        ASSERT_TRUE (image.isValid());
+        const auto decoded = load (key.name);
+        ASSERT_TRUE (decoded.isValid());
+        const Pixels image (decoded);
         const auto span = opaqueSpan (image, 82);
         ASSERT_TRUE (span.has_value());
         EXPECT_NEAR (span->first, key.plateLeft, 1);
@@ -281,14 +314,14 @@ TEST (EmbeddedImages, PlateKeysFillTheirPlateAreaAndSoloLightsRed)
         EXPECT_NEAR (bottom + 1, 132 + key.travel, 1);
 
         // The caption area stays dark so the printed caption reads on it.
-        const auto caption = image.getPixelAt (middle, 94 + key.travel);
+        const auto caption = image.at (middle, 94 + key.travel);
         EXPECT_LT (caption.getBrightness(), 0.2f);
 
         int red = 0;
         for (int y = 32; y < 70; ++y)
             for (int x = key.plateLeft; x < key.plateLeft + key.plateWidth; ++x)
             {
-                const auto c = image.getPixelAt (x, y);
+                const auto c = image.at (x, y);
                 red += c.getRed() > 200 && c.getGreen() < 120 ? 1 : 0;
             }
         EXPECT_EQ (red > 100, std::string (key.name) == "button_solo_lit_png") << red;

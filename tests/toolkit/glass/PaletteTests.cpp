@@ -1,7 +1,11 @@
+#include "toolkit/JuceCompat.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/glass/Palette.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace glass = orlen5::glass;
 
@@ -73,4 +77,19 @@ TEST (BrandFont, HeightIsTheRequestedSize)
 {
     for (const auto size : { 9.5f, 14.0f, 22.0f })
         EXPECT_FLOAT_EQ (orlen5::brandFont (size, false).getHeight(), size);
+}
+
+TEST (CompatApproximatelyEqual, RelativeToleranceAbsoluteFloorAndExactNonFinites)
+{
+    using orlen5::compat::approximatelyEqual;
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    constexpr auto eps = std::numeric_limits<float>::epsilon();
+
+    EXPECT_TRUE (approximatelyEqual (0.0f, std::numeric_limits<float>::min()));
+    EXPECT_TRUE (approximatelyEqual (1.0f, 1.0f + eps));
+    EXPECT_FALSE (approximatelyEqual (1.0f, 1.0f + 4.0f * eps));
+    EXPECT_TRUE (approximatelyEqual (inf, inf));
+    EXPECT_FALSE (approximatelyEqual (inf, 1.0f));
+    EXPECT_FALSE (approximatelyEqual (inf, -inf));
+    EXPECT_FALSE (approximatelyEqual (std::nanf (""), std::nanf ("")));
 }

@@ -141,4 +141,15 @@ inline void pumpMessages (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
+
+// Runs the message loop until the condition holds, for at most maxMs, so a
+// busy machine that delays a timer tick does not fail the test.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int maxMs = 2000)
+{
+    for (int waited = 0; ! condition() && waited < maxMs; waited += 20)
+        pumpMessages (20);
+
+    return condition();
+}
 } // namespace orlen5::test

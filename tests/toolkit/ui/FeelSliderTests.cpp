@@ -222,8 +222,7 @@ TEST_F (SliderFixture, WheelNotchesAreOneGestureClosedFourHundredMsAfterTheLast)
     EXPECT_TRUE (slider->isStepGestureOpen());
 
     clock.now += 1;
-    pumpMessages (pollMs);
-    EXPECT_FALSE (slider->isStepGestureOpen());
+    EXPECT_TRUE (pumpUntil ([this] { return ! slider->isStepGestureOpen(); }));
     EXPECT_EQ (host.texts().back(), "end trim");
     EXPECT_EQ (host.texts().size(), 12u);
 }
@@ -352,4 +351,21 @@ TEST (FeelSliderLifetime, DestroyingTheSliderEndsAnOpenStepRun)
     slider.reset();
 
     EXPECT_EQ (watcher.seen, (Texts { "start", "value", "end" }));
+}
+
+TEST_F (SliderFixture, DraggingAfterAResetClickMovesNothing)
+{
+    // An earlier ordinary drag must not leave the framework ready to drag on
+    // the next press, which the reset click keeps from it.
+    dragUp ({ { 10.0f, 0 } });
+    host.clear();
+
+    const auto reset = leftButton (orlen5::ui::hostModifiersFor (false).reset.getRawFlags());
+    const juce::Point<float> start { 50, 50 };
+    press (reset, start);
+    slider->mouseDrag (pointerEvent (*slider, start.translated (0, -30), reset, start));
+    slider->mouseUp (pointerEvent (*slider, start.translated (0, -30), reset, start));
+
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+    EXPECT_FLOAT_EQ (trim(), 0.0f);
 }

@@ -9,6 +9,7 @@ using orlen5::test::GestureRecorder;
 using orlen5::test::HostEvent;
 using orlen5::test::ManualClock;
 using orlen5::test::pumpMessages;
+using orlen5::test::pumpUntil;
 using orlen5::test::TestProcessor;
 using orlen5::ui::FeelSpec;
 using orlen5::ui::GestureCoalescer;
@@ -68,8 +69,7 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
     EXPECT_EQ (host.events.size(), 6u);
 
     clock.now += 1;
-    pumpMessages (pollMs);
-    EXPECT_FALSE (coalescer->isGestureOpen());
+    EXPECT_TRUE (pumpUntil ([this] { return ! coalescer->isGestureOpen(); }));
     EXPECT_EQ (host.texts().back(), "end trim");
     EXPECT_EQ (host.events.size(), 7u);
 }
@@ -95,8 +95,7 @@ TEST_F (CoalescerFixture, KeepAliveHoldsAQuietGestureOpen)
     EXPECT_TRUE (coalescer->isGestureOpen());
 
     clock.now += 1;
-    pumpMessages (pollMs);
-    EXPECT_FALSE (coalescer->isGestureOpen());
+    EXPECT_TRUE (pumpUntil ([this] { return ! coalescer->isGestureOpen(); }));
 
     // With no gesture open it starts nothing.
     coalescer->keepAlive();
