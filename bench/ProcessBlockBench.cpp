@@ -26,6 +26,26 @@ std::vector<float> makeBassLine()
     return signal;
 }
 
+// Three sustained notes below Detect (A1, G3, C4) that keep three located
+// fundamentals, so all three slots are busy.
+std::vector<float> makeChord()
+{
+    static const double notes[] = { 55.0, 196.0, 261.63 };
+    std::vector<float> signal ((size_t) (8 * sampleRate));
+    double phase[3] = {};
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        double v = 0.0;
+        for (int n = 0; n < 3; ++n)
+        {
+            phase[n] += 2.0 * juce::MathConstants<double>::pi * notes[n] / sampleRate;
+            v += 0.25 * std::sin (phase[n]);
+        }
+        signal[i] = (float) v;
+    }
+    return signal;
+}
+
 void fillBlock (juce::AudioBuffer<float>& buffer, const std::vector<float>& signal, size_t& position)
 {
     if (position + (size_t) buffer.getNumSamples() > signal.size())
@@ -41,7 +61,7 @@ void setParameter (SobrelAudioProcessor& p, const juce::String& id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-void BM_ProcessBlockBassLine (benchmark::State& state)
+void runProcessBlock (benchmark::State& state, const std::vector<float>& signal)
 {
     SobrelAudioProcessor processor;
     setParameter (processor, "blend", 0.8f);
@@ -51,7 +71,6 @@ void BM_ProcessBlockBassLine (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto signal = makeBassLine();
     size_t position = 0;
 
     // Settle past the first analyses so the steady state is measured.
@@ -71,7 +90,25 @@ void BM_ProcessBlockBassLine (benchmark::State& state)
     const double samples = (double) state.iterations() * blockSize;
     state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+
+    int busy = 0;
+    for (const auto& slotState : processor.slotState)
+        busy += slotState.load() == 2 ? 1 : 0;
+    state.counters["slots_locked"] = busy;
+}
+
+void BM_ProcessBlockBassLine (benchmark::State& state)
+{
+    static const auto signal = makeBassLine();
+    runProcessBlock (state, signal);
+}
+
+void BM_ProcessBlockChord (benchmark::State& state)
+{
+    static const auto signal = makeChord();
+    runProcessBlock (state, signal);
 }
 } // namespace
 
 BENCHMARK (BM_ProcessBlockBassLine)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockChord)->Unit (benchmark::kMicrosecond);

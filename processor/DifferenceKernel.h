@@ -8,5 +8,6 @@ namespace sobrel::detail
 // runs, and the 256 terms are summed in 32 interleaved partial sums, so the
 // loop maps onto vector registers. The partial-sum layout is the same on
 // every instruction set, so the result does not depend on the machine.
-void computeDifference (const float* window, int maxLag, float* d) noexcept;
+// allowWide false keeps to the baseline instruction set (for comparison).
+void computeDifference (const float* window, int maxLag, float* d, bool allowWide = true) noexcept;
 } // namespace sobrel::detail

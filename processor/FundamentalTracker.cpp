@@ -90,10 +90,12 @@ void FundamentalTracker::analyse() noexcept
 {
     ++analysisCount;
 
+    // The newest n samples, oldest first: the ring's tail then its head.
     const int n = maxLag + 512;
-    const int start = ringWrite - n + ringSize; // ringWrite - n, made non-negative
-    for (int k = 0; k < n; ++k)
-        window[(size_t) k] = ring[(size_t) ((start + k) % ringSize)];
+    const int start = (ringWrite - n + ringSize) % ringSize;
+    const int firstPart = std::min (n, ringSize - start);
+    std::copy_n (ring.begin() + start, firstPart, window.begin());
+    std::copy_n (ring.begin(), n - firstPart, window.begin() + firstPart);
 
     differenceFast (window.data(), maxLag, difference.data());
 

@@ -1,5 +1,6 @@
 #include "processor/SobrelEngine.h"
 
+#include "processor/FastSine.h"
 #include "toolkit/JuceCompat.h"
 
 #include <cmath>
@@ -136,14 +137,21 @@ float SobrelEngine::synthesiseSub (float low) noexcept
             continue;
 
         auto& gen = slot.generator;
-        float s = gen.processSample (slot.bandPass.process (low));
+        float s = 0.0f;
 
-        if (harmonicsAmount > 0.0f && s != 0.0f)
+        if (gen.advance (slot.bandPass.process (low)))
         {
-            const double phase = gen.phase;
-            const float h2 = (float) std::sin (2.0 * phase);
-            const float h3 = (float) std::sin (3.0 * phase);
-            s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
+            // One sine and cosine give the harmonics too:
+            // sin 2p = 2 sin p cos p, sin 3p = sin p (3 - 4 sin^2 p).
+            const auto sc = sineCosine (gen.phase);
+            s = (float) sc.sine * gen.lockLevel;
+
+            if (harmonicsAmount > 0.0f && s != 0.0f)
+            {
+                const float h2 = (float) (2.0 * sc.sine * sc.cosine);
+                const float h3 = (float) (sc.sine * (3.0 - 4.0 * sc.sine * sc.sine));
+                s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
+            }
         }
 
         sum += s * gen.envelope;
@@ -169,6 +177,11 @@ void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
     const bool solo = settings.subSolo;
     float peak = 0.0f;
 
+    // With Clip at 0 for the whole chunk no sample reads the clipper's
+    // integral; only the memory at the chunk's end has to be current for when
+    // Clip comes up, so the integral is taken once per channel, not per sample.
+    const bool clipIdle = ! clipAmount.isSmoothing() && clipAmount.getCurrentValue() <= 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float blend = blendCurve.getNextValue();
@@ -182,12 +195,20 @@ void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
         {
             const float dry = channel[c][i];
             const float x = solo ? wet : dry + wet;
-            const float out = softClip (clipState[(size_t) c], x, clipMix) * gain;
-            channel[c][i] = crossfade (dry, out, power);
+            float shaped = x;
+            if (clipIdle)
+                clipState[(size_t) c].previousInput = x;
+            else
+                shaped = softClip (clipState[(size_t) c], x, clipMix);
+            channel[c][i] = crossfade (dry, shaped * gain, power);
         }
 
         peak = juce::jmax (peak, power * std::abs (wet));
     }
+
+    if (clipIdle && numSamples > 0)
+        for (int c = 0; c < numChannels; ++c)
+            clipState[(size_t) c].previousIntegral = logCosh (clipState[(size_t) c].previousInput);
 
     subPeak = peak;
 }

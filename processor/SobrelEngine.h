@@ -34,6 +34,7 @@ public:
     const PeakFilter& getPeakFilter() const noexcept { return peakFilter; }
     float getLowBandLevel() const noexcept { return lowBandEnv.level; }
     float getHarmonicsAmount() const noexcept { return harmonicsAmount; }
+    const ClipState& getClipState (int channel) const noexcept { return clipState[(size_t) channel]; }
 
 private:
     void setSmootherTargets() noexcept;

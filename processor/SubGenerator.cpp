@@ -1,6 +1,7 @@
 #include "processor/SubGenerator.h"
 
 #include "processor/EnvelopeFollower.h"
+#include "processor/FastSine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,61 +45,9 @@ void SubGenerator::prepare (double newSampleRate) noexcept
 
 float SubGenerator::processSample (float x) noexcept
 {
-    const float magnitude = std::abs (x);
-    envelope += (magnitude - envelope) * (magnitude > envelope ? envAttack : envRelease);
-    amplitude += (amplitudeTarget - amplitude) * amplitudeCoef;
-    lockTarget = amplitude >= 0.5f ? 1.0f : 0.0f;
-
-    if (frequency <= 0.0f)
+    if (! advance (x))
         return 0.0f;
-
-    constexpr double pi = 3.14159265358979323846;
-    const double h = 0.25 * (double) envelope;
-
-    if ((double) x < -h)
-    {
-        armed = true;
-    }
-    else if ((double) x > h && armed)
-    {
-        // Alternate crossings of the fundamental pull the sub to 0 and to pi,
-        // so it runs at half the fundamental and stays in step with it.
-        armed = false;
-        const double target = polarity ? pi : 0.0;
-        polarity = ! polarity;
-
-        double error = target - std::fmod (phase, twoPi());
-        while (error > pi)
-            error -= twoPi();
-        while (error < -pi)
-            error += twoPi();
-
-        pendingCorrection = error;
-        const double period = sampleRate / (double) frequency;
-        const double maxRadians = (10.0 + 70.0 * (1.0 - (double) lockLevel)) * pi / 180.0;
-        correctionStep = std::clamp (error / period, -maxRadians / period, maxRadians / period);
-    }
-
-    double applied = 0.0;
-    if (pendingCorrection != 0.0 && correctionStep != 0.0)
-    {
-        applied = std::abs (pendingCorrection) > std::abs (correctionStep) ? correctionStep : pendingCorrection;
-        pendingCorrection -= applied;
-    }
-
-    phase += pi * (double) frequency / sampleRate + applied;
-    if (phase > twoPi())
-        phase -= twoPi();
-
-    const double maxMove = (double) frequency / (2.0 * sampleRate);
-    lockLevel = (float) ((double) lockLevel + std::clamp ((double) lockTarget - (double) lockLevel, -maxMove, maxMove));
-
-    // Silent while unlocked: the phase keeps running but there is nothing to
-    // compute.
-    if (lockLevel == 0.0f)
-        return 0.0f;
-
-    return (float) std::sin (phase) * lockLevel;
+    return (float) sineCosine (phase).sine * lockLevel;
 }
 
 void GeneratorSlot::prepare (double sampleRate) noexcept

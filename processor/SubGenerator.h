@@ -2,6 +2,9 @@
 
 #include "processor/Biquad.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace sobrel
 {
 // Band-pass around a slot's fundamental (constant 0 dB peak gain, Q 4).
@@ -46,7 +49,70 @@ struct SubGenerator
 
     void prepare (double newSampleRate) noexcept;
     float processSample (float x) noexcept;
+
+    // processSample without its output: follows, triggers, corrects and
+    // advances the phase and lock level. Returns whether the output can be
+    // other than 0 (a frequency and a lock level above 0), so the caller
+    // computes the sine only when it is heard.
+    bool advance (float x) noexcept;
 };
+
+// Inline: it runs per sample for every assigned slot.
+inline bool SubGenerator::advance (float x) noexcept
+{
+    const float magnitude = std::abs (x);
+    envelope += (magnitude - envelope) * (magnitude > envelope ? envAttack : envRelease);
+    amplitude += (amplitudeTarget - amplitude) * amplitudeCoef;
+    lockTarget = amplitude >= 0.5f ? 1.0f : 0.0f;
+
+    if (frequency <= 0.0f)
+        return false;
+
+    constexpr double pi = 3.14159265358979323846;
+    const double h = 0.25 * (double) envelope;
+
+    if ((double) x < -h)
+    {
+        armed = true;
+    }
+    else if ((double) x > h && armed)
+    {
+        // Alternate crossings of the fundamental pull the sub to 0 and to pi,
+        // so it runs at half the fundamental and stays in step with it.
+        armed = false;
+        const double target = polarity ? pi : 0.0;
+        polarity = ! polarity;
+
+        double error = target - std::fmod (phase, twoPi());
+        while (error > pi)
+            error -= twoPi();
+        while (error < -pi)
+            error += twoPi();
+
+        pendingCorrection = error;
+        const double period = sampleRate / (double) frequency;
+        const double maxRadians = (10.0 + 70.0 * (1.0 - (double) lockLevel)) * pi / 180.0;
+        correctionStep = std::clamp (error / period, -maxRadians / period, maxRadians / period);
+    }
+
+    double applied = 0.0;
+    if (pendingCorrection != 0.0 && correctionStep != 0.0)
+    {
+        applied = std::abs (pendingCorrection) > std::abs (correctionStep) ? correctionStep : pendingCorrection;
+        pendingCorrection -= applied;
+    }
+
+    phase += pi * (double) frequency / sampleRate + applied;
+    if (phase > twoPi())
+        phase -= twoPi();
+
+    const double maxMove = (double) frequency / (2.0 * sampleRate);
+    lockLevel = (float) ((double) lockLevel + std::clamp ((double) lockTarget - (double) lockLevel, -maxMove, maxMove));
+
+    // Silent while unlocked: the phase keeps running but there is nothing to
+    // compute.
+    return lockLevel != 0.0f;
+}
 
 struct GeneratorSlot
 {

@@ -1,3 +1,4 @@
+#include "processor/DifferenceKernel.h"
 #include "processor/FundamentalTracker.h"
 #include "processor/SobrelEngine.h"
 
@@ -335,4 +336,20 @@ TEST (Tracker, ToneAboveTheSearchedRangeGivesNoFractionOfItself)
                 }
             }
         }
+}
+
+TEST (Tracker, DifferenceIsTheSameOnEveryInstructionSet)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    std::vector<float> window (1024);
+    for (auto& v : window)
+        v = dist (rng);
+    for (int maxLag : { 235, 240 })
+    {
+        std::vector<float> wide (256, 0.0f), baseline (256, 0.0f);
+        sobrel::detail::computeDifference (window.data(), maxLag, wide.data(), true);
+        sobrel::detail::computeDifference (window.data(), maxLag, baseline.data(), false);
+        EXPECT_EQ (wide, baseline);
+    }
 }
