@@ -26,14 +26,23 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-// Runs two seconds of a 55 Hz tone and returns the RMS ratio out/in over the last half second.
-double runTone (juce::AudioPluginInstance& plugin, double rate, int block)
+struct ToneResult
+{
+    double outOverIn = 0.0;        // RMS ratio over the last half second
+    double crossingsPerSecond = 0.0; // of the left output over the same stretch
+};
+
+// Runs two seconds of a 55 Hz tone through the plug-in.
+ToneResult runTone (juce::AudioPluginInstance& plugin, double rate, int block)
 {
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     double inSum = 0.0, outSum = 0.0;
+    int crossings = 0;
+    float previous = 0.0f;
     bool finite = true;
     const int total = (int) (2 * rate);
+    const int measureFrom = total * 3 / 4;
     for (int start = 0; start < total; start += block)
     {
         for (int i = 0; i < block; ++i)
@@ -41,19 +50,28 @@ double runTone (juce::AudioPluginInstance& plugin, double rate, int block)
             const float v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (start + i) / rate);
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
-            if (start > total * 3 / 4)
+            if (start + i >= measureFrom)
                 inSum += (double) v * v;
         }
         plugin.processBlock (buffer, midi);
         for (int i = 0; i < block; ++i)
         {
-            finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
-            if (start > total * 3 / 4)
-                outSum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+            const float out = buffer.getSample (0, i);
+            finite = finite && std::isfinite (out) && std::isfinite (buffer.getSample (1, i));
+            if (start + i >= measureFrom)
+            {
+                outSum += (double) out * out;
+                if ((previous < 0.0f) != (out < 0.0f))
+                    ++crossings;
+            }
+            previous = out;
         }
     }
     check (finite, "output is finite");
-    return inSum > 0.0 ? std::sqrt (outSum / inSum) : 0.0;
+    ToneResult r;
+    r.outOverIn = inSum > 0.0 ? std::sqrt (outSum / inSum) : 0.0;
+    r.crossingsPerSecond = crossings / ((total - measureFrom) / rate);
+    return r;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier,
@@ -98,15 +116,28 @@ void exercise (juce::AudioPluginInstance& plugin)
     plugin.setRateAndBufferSizeDetails (rate, block);
     plugin.prepareToPlay (rate, block);
 
-    const double unity = runTone (plugin, rate, block);
+    const double unity = runTone (plugin, rate, block).outOverIn;
     check (unity > 0.7 && unity < 1.6, "audio passes through, out/in " + juce::String (unity, 3));
 
     // Power off must give the input back exactly, whatever else is set.
     if (auto* power = findParameter (plugin, "Power"))
     {
         power->setValueNotifyingHost (0.0f);
-        check (std::abs (runTone (plugin, rate, block) - 1.0) < 1e-6, "power off is dry");
+        check (std::abs (runTone (plugin, rate, block).outOverIn - 1.0) < 1e-6, "power off is dry");
         power->setValueNotifyingHost (1.0f);
+    }
+
+    // Sub Solo leaves only the sub: a sine an octave below the 55 Hz input.
+    if (auto* solo = findParameter (plugin, "Sub Solo"))
+    {
+        solo->setValueNotifyingHost (1.0f);
+        const auto sub = runTone (plugin, rate, block);
+        check (sub.outOverIn > 0.05, "the sub is heard, out/in " + juce::String (sub.outOverIn, 3));
+        check (std::abs (sub.crossingsPerSecond - 55.0) < 4.0,
+               "the sub sits an octave down, " + juce::String (sub.crossingsPerSecond, 1) + " zero crossings a second");
+        solo->setValueNotifyingHost (0.0f);
+        // An LV2 plug-in takes host changes at its next run: process before saving state.
+        runTone (plugin, rate, block);
     }
 
     // Output at its bottom (-12 dB) brings the level down, through our own processing.
@@ -116,13 +147,13 @@ void exercise (juce::AudioPluginInstance& plugin)
         plugin.getStateInformation (before);
 
         output->setValueNotifyingHost (0.0f);
-        const double trimmed = runTone (plugin, rate, block);
+        const double trimmed = runTone (plugin, rate, block).outOverIn;
         check (std::abs (trimmed / unity - std::pow (10.0, -0.6)) < 0.05,
                "output trim reaches the audio, ratio " + juce::String (trimmed / unity, 4));
 
         // Restoring the earlier state brings the level back.
         plugin.setStateInformation (before.getData(), (int) before.getSize());
-        const double restored = runTone (plugin, rate, block);
+        const double restored = runTone (plugin, rate, block).outOverIn;
         check (std::abs (restored / unity - 1.0) < 1e-3, "state restores the trim, ratio " + juce::String (restored / unity, 4));
     }
 

@@ -22,6 +22,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A JACK server killed hard leaves its shared-memory registry behind, and
+# later servers then refuse to start. With no server running it is stale.
+if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
+    rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.* /dev/shm/jack_db-* /dev/shm/jack-[0-9]* 2>/dev/null
+fi
+
 jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 jack_pid=$!
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
