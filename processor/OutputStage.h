@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/EngineSettings.h"
+#include "processor/LogCosh.h"
 
 #include <cmath>
 
@@ -39,12 +40,6 @@ inline void replaceNonFinite (float* samples, int numSamples) noexcept
             samples[i] = 0.0f;
 }
 
-// ln cosh x, written so it neither overflows nor loses precision for large |x|.
-inline float logCosh (float x) noexcept
-{
-    const float a = std::abs (x);
-    return a + std::log1p (std::exp (-2.0f * a)) - 0.693147182f;
-}
 
 // tanh clipper, anti-aliased by the first-order antiderivative method, mixed
 // with the unclipped signal by clipMix. The memory is updated whether or not

@@ -1,6 +1,7 @@
 #include "processor/SobrelEngine.h"
 
 #include "processor/FastSine.h"
+#include "processor/OutputPass.h"
 #include "toolkit/JuceCompat.h"
 
 #include <cmath>
@@ -116,7 +117,11 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     }
 
     replaceNonFinite (sub, numSamples);
-    outputPass (chunk);
+
+    float* channels[2] = { numChannels > 0 ? chunk.getWritePointer (0) : nullptr,
+                           numChannels > 1 ? chunk.getWritePointer (1) : nullptr };
+    subPeak = runOutputPass (sub, channels, numChannels, numSamples, settings.subSolo,
+                             { blendCurve, outputGain, clipAmount, powerFade }, clipState);
 }
 
 void SobrelEngine::trackerTick (float low) noexcept
@@ -166,50 +171,4 @@ float SobrelEngine::synthesiseSub (float low) noexcept
     return sub;
 }
 
-void SobrelEngine::outputPass (juce::AudioBuffer<float>& chunk) noexcept
-{
-    const int numChannels = juce::jmin (chunk.getNumChannels(), 2);
-    const int numSamples = juce::jmin (chunk.getNumSamples(), subBuffer.getNumSamples());
-    const float* sub = subBuffer.getReadPointer (0);
-    float* channel[2] = { numChannels > 0 ? chunk.getWritePointer (0) : nullptr,
-                          numChannels > 1 ? chunk.getWritePointer (1) : nullptr };
-
-    const bool solo = settings.subSolo;
-    float peak = 0.0f;
-
-    // With Clip at 0 for the whole chunk no sample reads the clipper's
-    // integral; only the memory at the chunk's end has to be current for when
-    // Clip comes up, so the integral is taken once per channel, not per sample.
-    const bool clipIdle = ! clipAmount.isSmoothing() && clipAmount.getCurrentValue() <= 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float blend = blendCurve.getNextValue();
-        const float gain = outputGain.getNextValue();
-        const float clipMix = clipAmount.getNextValue();
-        const float power = powerFade.getNextValue();
-
-        const float wet = blend * sub[i];
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float dry = channel[c][i];
-            const float x = solo ? wet : dry + wet;
-            float shaped = x;
-            if (clipIdle)
-                clipState[(size_t) c].previousInput = x;
-            else
-                shaped = softClip (clipState[(size_t) c], x, clipMix);
-            channel[c][i] = crossfade (dry, shaped * gain, power);
-        }
-
-        peak = juce::jmax (peak, power * std::abs (wet));
-    }
-
-    if (clipIdle && numSamples > 0)
-        for (int c = 0; c < numChannels; ++c)
-            clipState[(size_t) c].previousIntegral = logCosh (clipState[(size_t) c].previousInput);
-
-    subPeak = peak;
-}
 } // namespace sobrel

@@ -41,7 +41,6 @@ private:
     void trackerTick (float low) noexcept;
     void assignSlots() noexcept;
     float synthesiseSub (float low) noexcept;
-    void outputPass (juce::AudioBuffer<float>& chunk) noexcept;
 
     double sampleRate = 48000.0;
     int decimationFactor = 8;

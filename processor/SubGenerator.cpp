@@ -38,6 +38,8 @@ void SubGenerator::prepare (double newSampleRate) noexcept
     phase = pendingCorrection = correctionStep = 0.0;
     envelope = lockLevel = lockTarget = frequency = amplitude = amplitudeTarget = 0.0f;
     polarity = armed = false;
+    stepFrequency = 0.0f;
+    phaseStep = maxLockMove = 0.0;
     envAttack = onePoleCoefficient (0.005, sampleRate);
     envRelease = onePoleCoefficient (0.08, sampleRate);
     amplitudeCoef = onePoleCoefficient (0.03, sampleRate);

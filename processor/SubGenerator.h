@@ -47,6 +47,12 @@ struct SubGenerator
     bool polarity = false;
     bool armed = false;
 
+    // Per-sample phase advance and lock-level move of stepFrequency, made once
+    // per frequency rather than with two divisions every sample.
+    float stepFrequency = 0.0f;
+    double phaseStep = 0.0;
+    double maxLockMove = 0.0;
+
     void prepare (double newSampleRate) noexcept;
     float processSample (float x) noexcept;
 
@@ -102,12 +108,21 @@ inline bool SubGenerator::advance (float x) noexcept
         pendingCorrection -= applied;
     }
 
-    phase += pi * (double) frequency / sampleRate + applied;
+    if (frequency != stepFrequency)
+    {
+        stepFrequency = frequency;
+        phaseStep = pi * (double) frequency / sampleRate;
+        maxLockMove = (double) frequency / (2.0 * sampleRate);
+    }
+
+    phase += phaseStep + applied;
     if (phase > twoPi())
         phase -= twoPi();
 
-    const double maxMove = (double) frequency / (2.0 * sampleRate);
-    lockLevel = (float) ((double) lockLevel + std::clamp ((double) lockTarget - (double) lockLevel, -maxMove, maxMove));
+    // At its target the lock level stays exactly where it is.
+    if (lockLevel != lockTarget)
+        lockLevel = (float) ((double) lockLevel
+                             + std::clamp ((double) lockTarget - (double) lockLevel, -maxLockMove, maxLockMove));
 
     // Silent while unlocked: the phase keeps running but there is nothing to
     // compute.
