@@ -35,7 +35,19 @@ struct OutputTargets
 
 inline void replaceNonFinite (float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+#if SOBREL_LOGCOSH_SSE
+    // Four at a time: a sample is finite unless its exponent bits are all set.
+    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 v = _mm_loadu_ps (samples + i);
+        const __m128 nonFinite = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (v), exponent), exponent));
+        if (_mm_movemask_ps (nonFinite) != 0)
+            _mm_storeu_ps (samples + i, _mm_andnot_ps (nonFinite, v));
+    }
+#endif
+    for (; i < numSamples; ++i)
         if (! std::isfinite (samples[i]))
             samples[i] = 0.0f;
 }

@@ -103,7 +103,8 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
             if (decimationCounter == 0)
                 trackerTick (low);
-            decimationCounter = (decimationCounter + 1) % decimationFactor;
+            if (++decimationCounter >= decimationFactor)
+                decimationCounter = 0;
 
             lowBandEnv.process (low);
             sub[i] = synthesiseSub (low);
