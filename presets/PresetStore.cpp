@@ -1,5 +1,7 @@
 #include "presets/PresetStore.h"
 
+#include "presets/AtomicFile.h"
+
 #include "presets/PresetFormat.h"
 #include "presets/PresetNames.h"
 
@@ -87,7 +89,7 @@ void forEachPresetFile (const std::string& folder, Visit&& visit)
 {
     std::filesystem::path folderPath;
 
-    if (! toFsPath (folder, folderPath))
+    if (! tessal::files::toPath (folder, folderPath))
         return;
 
     std::error_code error;
@@ -120,19 +122,6 @@ bool readHeader (const std::filesystem::path& path, std::string& product, std::s
 }
 } // namespace
 
-bool toFsPath (const std::string& utf8, std::filesystem::path& out)
-{
-    try
-    {
-        out = std::filesystem::u8path (utf8);
-        return true;
-    }
-    catch (...)
-    {
-        out.clear();
-        return false;
-    }
-}
 
 std::string fromFsPath (const std::filesystem::path& path)
 {
@@ -150,7 +139,7 @@ bool childPath (const std::filesystem::path& folder, const std::string& fileName
 {
     std::filesystem::path name;
 
-    if (! toFsPath (fileName, name))
+    if (! tessal::files::toPath (fileName, name))
         return false;
 
     try
@@ -210,7 +199,7 @@ bool findClash (const Store& store, const std::string& normalisedName, const std
     {
         std::filesystem::path folderPath, candidate;
 
-        if (toFsPath (folder, folderPath) && childPath (folderPath, fileName, candidate) && isRegularFile (candidate)
+        if (tessal::files::toPath (folder, folderPath) && childPath (folderPath, fileName, candidate) && isRegularFile (candidate)
             && ! isIgnored (candidate))
         {
             fill (candidate);
@@ -355,7 +344,7 @@ bool Store::ownedFile (const std::string& id, std::filesystem::path& out) const
 
     std::filesystem::path path;
 
-    if (! detail::toFsPath (id, path))
+    if (! tessal::files::toPath (id, path))
         return false;
 
     const auto fileName = detail::fromFsPath (path.filename());
@@ -370,7 +359,7 @@ bool Store::ownedFile (const std::string& id, std::filesystem::path& out) const
     {
         std::filesystem::path folderPath;
 
-        if (detail::toFsPath (folder, folderPath) && detail::withTrailingSeparator (folderPath) == parent)
+        if (tessal::files::toPath (folder, folderPath) && detail::withTrailingSeparator (folderPath) == parent)
         {
             inFolder = true;
             break;

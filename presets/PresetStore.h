@@ -11,7 +11,6 @@ inline constexpr size_t maxEntriesVisitedPerFolder = 2000;
 inline constexpr size_t maxPresetsCollected = 1000;
 inline constexpr size_t maxPresetsListed = 400;
 
-bool toFsPath (const std::string& utf8, std::filesystem::path& out);
 std::string fromFsPath (const std::filesystem::path& path);
 bool childPath (const std::filesystem::path& folder, const std::string& fileName, std::filesystem::path& out);
 

@@ -72,10 +72,10 @@ bool targetInFolder (const Store& store, const std::string& folder, const std::s
     Entry clash;
 
     if (detail::findClash (single, normalisedName, nullptr, clash))
-        return detail::toFsPath (clash.id, out);
+        return tessal::files::toPath (clash.id, out);
 
     std::filesystem::path folderPath;
-    return detail::toFsPath (folder, folderPath)
+    return tessal::files::toPath (folder, folderPath)
         && detail::childPath (folderPath, fileStemFor (normalisedName) + presetExtension, out);
 }
 } // namespace
@@ -386,7 +386,7 @@ void UserPresetMenu::showPresetFolder()
         std::filesystem::path path;
         std::error_code error;
 
-        if (detail::toFsPath (folder, path) && std::filesystem::is_directory (path, error))
+        if (tessal::files::toPath (folder, path) && std::filesystem::is_directory (path, error))
         {
             chosen = folder;
             break;
@@ -395,7 +395,7 @@ void UserPresetMenu::showPresetFolder()
 
     std::filesystem::path path;
 
-    if (chosen.empty() || ! detail::toFsPath (chosen, path))
+    if (chosen.empty() || ! tessal::files::toPath (chosen, path))
         return;
 
     std::error_code error;

@@ -2,6 +2,8 @@
 
 #include "presets/PresetRecords.h"
 
+#include "support/SilentProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -101,27 +103,11 @@ inline std::string presetFile (const std::string& name, const std::string& produ
 }
 
 // A processor with plain parameters whose ranges the tests choose.
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public sobrel::test::SilentProcessor
 {
 public:
-    TestProcessor() : juce::AudioProcessor (BusesProperties()) {}
+    TestProcessor() : SilentProcessor (BusesProperties()) {}
 
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
 

@@ -7,6 +7,8 @@
 
 #include "toolkit/ui/MillisecondClock.h"
 
+#include "support/SilentProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -15,7 +17,7 @@
 
 namespace orlen5::test
 {
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public sobrel::test::SilentProcessor
 {
 public:
     TestProcessor()
@@ -33,22 +35,6 @@ public:
     juce::AudioParameterFloat* trim = nullptr;
     juce::AudioParameterFloat* freq = nullptr;
 
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct HostEvent
