@@ -36,6 +36,16 @@ void fillSmootherValues (RunValues& v, OutputSmoothers& s, int n) noexcept
 }
 
 #if SOBREL_LOGCOSH_SSE
+// The power switch for four samples: exactly dry at 0, exactly processed at 1.
+inline __m128 crossfade4 (__m128 dry, __m128 processed, __m128 power) noexcept
+{
+    const __m128 mixed = _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (processed, dry), power));
+    const __m128 full = _mm_cmpge_ps (power, _mm_set1_ps (1.0f));
+    const __m128 off = _mm_cmple_ps (power, _mm_setzero_ps());
+    const __m128 r = _mm_or_ps (_mm_and_ps (full, processed), _mm_andnot_ps (full, mixed));
+    return _mm_or_ps (_mm_and_ps (off, dry), _mm_andnot_ps (off, r));
+}
+
 // One channel of one run. x and F hold the previous sample's clipper input and
 // integral at index 0 and this run's from index 1; both are padded to whole
 // vectors, the padding is computed and dropped.
@@ -62,7 +72,6 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
     }
 
     const __m128 zero = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps (1.0f);
 
     if (clipIdle)
     {
@@ -71,14 +80,8 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
         for (int i = 0; i < padded; i += 4)
         {
             const __m128 d = _mm_load_ps (dry + i);
-            const __m128 power = _mm_load_ps (v.power + i);
             const __m128 processed = _mm_mul_ps (_mm_loadu_ps (x + 1 + i), _mm_load_ps (v.gain + i));
-            const __m128 mixed = _mm_add_ps (d, _mm_mul_ps (_mm_sub_ps (processed, d), power));
-            const __m128 full = _mm_cmpge_ps (power, one);
-            const __m128 off = _mm_cmple_ps (power, zero);
-            __m128 r = _mm_or_ps (_mm_and_ps (full, processed), _mm_andnot_ps (full, mixed));
-            r = _mm_or_ps (_mm_and_ps (off, d), _mm_andnot_ps (off, r));
-            _mm_store_ps (out + i, r);
+            _mm_store_ps (out + i, crossfade4 (d, processed, _mm_load_ps (v.power + i)));
         }
         state.previousInput = x[n];
     }
@@ -116,14 +119,8 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
             const __m128 shaped = _mm_or_ps (_mm_and_ps (clipOn, mixedClip), _mm_andnot_ps (clipOn, xv));
 
             const __m128 dv = _mm_load_ps (dry + i);
-            const __m128 power = _mm_load_ps (v.power + i);
             const __m128 processed = _mm_mul_ps (shaped, _mm_load_ps (v.gain + i));
-            const __m128 mixed = _mm_add_ps (dv, _mm_mul_ps (_mm_sub_ps (processed, dv), power));
-            const __m128 full = _mm_cmpge_ps (power, one);
-            const __m128 off = _mm_cmple_ps (power, zero);
-            __m128 r = _mm_or_ps (_mm_and_ps (full, processed), _mm_andnot_ps (full, mixed));
-            r = _mm_or_ps (_mm_and_ps (off, dv), _mm_andnot_ps (off, r));
-            _mm_store_ps (out + i, r);
+            _mm_store_ps (out + i, crossfade4 (dv, processed, _mm_load_ps (v.power + i)));
         }
 
         state.previousInput = x[n];

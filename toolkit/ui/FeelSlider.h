@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ui/FeelSpec.h"
+#include "toolkit/ui/Feel.h"
 #include "toolkit/ui/HostModifiers.h"
 #include "toolkit/ui/MillisecondClock.h"
 #include "toolkit/ui/WheelStepper.h"

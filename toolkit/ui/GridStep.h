@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ui/FeelSpec.h"
+#include "toolkit/ui/Feel.h"
 
 namespace orlen5::ui
 {
