@@ -69,9 +69,8 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     const int numChannels = juce::jmin (chunk.getNumChannels(), 2);
     const int numSamples = juce::jmin (chunk.getNumSamples(), subBuffer.getNumSamples());
 
-    if (numChannels > 0)
-        for (int c = 0; c < numChannels; ++c)
-            replaceNonFinite (chunk.getWritePointer (c), numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        replaceNonFinite (chunk.getWritePointer (c), numSamples);
 
     resonance = ResonanceAmounts::fromResonance (settings.resonance);
     harmonicsAmount = resonance.harmonics;

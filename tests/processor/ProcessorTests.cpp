@@ -233,17 +233,18 @@ TEST (Processor, RawBoolThresholdIsStrictlyAboveHalf)
 
 TEST (Processor, DamagedParameterValuesNeverReachTheEngine)
 {
-    struct Case { const char* id; float raw; float expected; };
+    using S = sobrel::EngineSettings;
+    struct Case { const char* id; float raw; float S::*field; float expected; };
     const Case cases[] = {
-        { "detect", std::numeric_limits<float>::quiet_NaN(), 350.0f },
-        { "detect", 9000.0f, 500.0f },
-        { "detect", -1.0f, 100.0f },
-        { "blend", std::numeric_limits<float>::infinity(), 0.5f },
-        { "output", -std::numeric_limits<float>::infinity(), 0.0f },
-        { "output", 40.0f, 12.0f },
-        { "overrideFreq", 1.0f, 20.0f },
-        { "resonance", 7.0f, 1.0f },
-        { "clip", -3.0f, 0.0f },
+        { "detect", std::numeric_limits<float>::quiet_NaN(), &S::detectHz, 350.0f },
+        { "detect", 9000.0f, &S::detectHz, 500.0f },
+        { "detect", -1.0f, &S::detectHz, 100.0f },
+        { "blend", std::numeric_limits<float>::infinity(), &S::blend, 0.5f },
+        { "output", -std::numeric_limits<float>::infinity(), &S::outputDb, 0.0f },
+        { "output", 40.0f, &S::outputDb, 12.0f },
+        { "overrideFreq", 1.0f, &S::overrideHz, 20.0f },
+        { "resonance", 7.0f, &S::resonance, 1.0f },
+        { "clip", -3.0f, &S::clip, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -257,14 +258,7 @@ TEST (Processor, DamagedParameterValuesNeverReachTheEngine)
         juce::MidiBuffer midi;
         p.processBlock (b, midi);
 
-        const auto& s = p.getEngine().settings;
-        const float got = juce::String (c.id) == "detect"       ? s.detectHz
-                          : juce::String (c.id) == "blend"      ? s.blend
-                          : juce::String (c.id) == "output"     ? s.outputDb
-                          : juce::String (c.id) == "overrideFreq" ? s.overrideHz
-                          : juce::String (c.id) == "resonance"  ? s.resonance
-                                                                : s.clip;
-        EXPECT_EQ (got, c.expected);
+        EXPECT_EQ (p.getEngine().settings.*c.field, c.expected);
     }
     SobrelAudioProcessor p;
     poke (p, "power", std::numeric_limits<float>::quiet_NaN());

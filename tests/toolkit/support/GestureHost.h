@@ -5,6 +5,7 @@
 // the order the host would see them. A test may also act from inside a host
 // callback, as real hosts sometimes do.
 
+#include "toolkit/ui/Feel.h"
 #include "toolkit/ui/MillisecondClock.h"
 
 #include "support/SilentProcessor.h"
@@ -137,5 +138,14 @@ bool pumpUntil (Condition&& condition, int maxMs = 2000)
         pumpMessages (20);
 
     return condition();
+}
+// The trim grid most tests step on: half a decibel coarse, a tenth fine.
+inline ui::FeelSpec halfDecibelGrid()
+{
+    ui::FeelSpec f;
+    f.mode = ui::FeelSpec::Mode::linear;
+    f.coarseStep = 0.5;
+    f.fineStep = 0.1;
+    return f;
 }
 } // namespace orlen5::test

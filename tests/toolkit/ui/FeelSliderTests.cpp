@@ -90,15 +90,6 @@ struct SliderFixture : ::testing::Test
     {
         slider->mouseWheelMove (pointerEvent (*slider, { 50, 50 }, mods, { 50, 50 }, timeMs), wheelNotch (delta));
     }
-
-    static FeelSpec halfDecibelGrid()
-    {
-        FeelSpec f;
-        f.mode = FeelSpec::Mode::linear;
-        f.coarseStep = 0.5;
-        f.fineStep = 0.1;
-        return f;
-    }
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 using orlen5::test::GestureRecorder;
+using orlen5::test::halfDecibelGrid;
 using orlen5::test::HostEvent;
 using orlen5::test::ManualClock;
 using orlen5::test::pumpMessages;
@@ -17,15 +18,6 @@ using Texts = std::vector<std::string>;
 
 namespace
 {
-FeelSpec halfDecibelSteps()
-{
-    FeelSpec s;
-    s.mode = FeelSpec::Mode::linear;
-    s.coarseStep = 0.5;
-    s.fineStep = 0.1;
-    return s;
-}
-
 // Enough real time for the 60 ms poll to run at least once.
 constexpr int pollMs = 150;
 
@@ -55,7 +47,7 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
             clock.now += 100;
             pumpMessages (20);
         }
-        coalescer->stepBy (1, halfDecibelSteps(), false);
+        coalescer->stepBy (1, halfDecibelGrid(), false);
     }
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim", "set trim", "set trim", "set trim" }));
@@ -76,8 +68,8 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
 
 TEST_F (CoalescerFixture, ManyStepsInOneCallAreOneSetAndFineUsesTheFineStep)
 {
-    coalescer->stepBy (-3, halfDecibelSteps(), false);
-    coalescer->stepBy (2, halfDecibelSteps(), true);
+    coalescer->stepBy (-3, halfDecibelGrid(), false);
+    coalescer->stepBy (2, halfDecibelGrid(), true);
     coalescer->endNow();
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim", "end trim" }));
@@ -87,7 +79,7 @@ TEST_F (CoalescerFixture, ManyStepsInOneCallAreOneSetAndFineUsesTheFineStep)
 
 TEST_F (CoalescerFixture, KeepAliveHoldsAQuietGestureOpen)
 {
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
     clock.now += 300;
     coalescer->keepAlive();
     clock.now += 399;
@@ -114,7 +106,7 @@ TEST_F (CoalescerFixture, EndRequestedInsideTheSetCallRunsAfterItReturns)
         eventsAfterAsking = host.events.size();
     };
 
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
 
     EXPECT_EQ (eventsAfterAsking, eventsWhenAsked); // no end from inside the set
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
@@ -125,7 +117,7 @@ TEST_F (CoalescerFixture, EndRequestedInsideTheBeginCallSendsNoValue)
 {
     host.onEvent = [&] (const HostEvent& e) { if (e.kind == HostEvent::Kind::begin) coalescer->endNow(); };
 
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "end trim" }));
     EXPECT_FLOAT_EQ (processor.trim->get(), 0.0f);
@@ -133,9 +125,9 @@ TEST_F (CoalescerFixture, EndRequestedInsideTheBeginCallSendsNoValue)
 
 TEST_F (CoalescerFixture, StepArrivingDuringAHostCallIsDropped)
 {
-    host.onEvent = [&] (const HostEvent&) { coalescer->stepBy (4, halfDecibelSteps(), false); };
+    host.onEvent = [&] (const HostEvent&) { coalescer->stepBy (4, halfDecibelGrid(), false); };
 
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
     host.onEvent = nullptr;
     coalescer->endNow();
 
@@ -145,7 +137,7 @@ TEST_F (CoalescerFixture, StepArrivingDuringAHostCallIsDropped)
 
 TEST_F (CoalescerFixture, BindingAnotherParameterEndsTheOldGestureFirst)
 {
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
     coalescer->bind (processor.trim); // same parameter: nothing
     EXPECT_TRUE (coalescer->isGestureOpen());
 
@@ -160,7 +152,7 @@ TEST_F (CoalescerFixture, BindingAnotherParameterEndsTheOldGestureFirst)
 
 TEST_F (CoalescerFixture, DestroyingTheOwnerEndsAnOpenGesture)
 {
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
     coalescer.reset();
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
@@ -171,8 +163,8 @@ TEST_F (CoalescerFixture, AtTheRangeEndTheUnchangedValueIsStillSentAndTheGesture
     processor.trim->setValueNotifyingHost (1.0f);
     host.clear();
 
-    coalescer->stepBy (1, halfDecibelSteps(), false);
-    coalescer->stepBy (1, halfDecibelSteps(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
+    coalescer->stepBy (1, halfDecibelGrid(), false);
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "set trim" }));
     EXPECT_FLOAT_EQ (host.setValues()[0], 1.0f);
@@ -182,10 +174,10 @@ TEST_F (CoalescerFixture, AtTheRangeEndTheUnchangedValueIsStillSentAndTheGesture
 
 TEST_F (CoalescerFixture, NothingHappensWithoutAParameterOrWithoutSteps)
 {
-    coalescer->stepBy (0, halfDecibelSteps(), false);
+    coalescer->stepBy (0, halfDecibelGrid(), false);
 
     GestureCoalescer unbound;
-    unbound.stepBy (3, halfDecibelSteps(), false);
+    unbound.stepBy (3, halfDecibelGrid(), false);
     unbound.endNow();
 
     FeelSpec stuck;

@@ -62,15 +62,6 @@ struct BoxFixture : ::testing::Test
     {
         box->mouseWheelMove (pointerEvent (*box, { 40, 20 }, mods, { 40, 20 }, timeMs), wheelNotch (0.42f));
     }
-
-    static FeelSpec halfDecibelGrid()
-    {
-        FeelSpec f;
-        f.mode = FeelSpec::Mode::linear;
-        f.coarseStep = 0.5;
-        f.fineStep = 0.1;
-        return f;
-    }
 };
 } // namespace
 
