@@ -113,14 +113,14 @@ juce::Image renderTactileCap (int size, juce::Colour tint, float scale)
         // Specular arcs: the only place the accent reaches the cap.
         float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
         tint.getHSB (hue, saturation, brightness);
-        const auto spec = juce::Colour::fromHSV (hue, 0.16f * saturation,
-                                                 juce::jlimit (0.0f, 1.0f, 0.55f + 0.4f * brightness), 1.0f);
+        const auto specular = juce::Colour::fromHSV (hue, 0.16f * saturation,
+                                                     juce::jlimit (0.0f, 1.0f, 0.55f + 0.4f * brightness), 1.0f);
 
         struct Arc { float halfAngle, thickness, opacity; };
 
         for (const auto& arc : { Arc { 1.45f, 1.6f, 0.12f }, Arc { 1.15f, 1.3f, 0.3f }, Arc { 0.8f, 1.0f, 0.6f } })
         {
-            g.setColour (spec.withAlpha (arc.opacity));
+            g.setColour (specular.withAlpha (arc.opacity));
             strokeArc (g, cx, cy, r - 1.0f, -arc.halfAngle, arc.halfAngle, arc.thickness);
         }
     }
