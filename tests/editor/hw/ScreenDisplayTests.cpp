@@ -103,7 +103,7 @@ TEST (ScreenTexts, PresetTextNamesTheFactoryRowOrTheDefaultsOtherwiseCustom)
              Case { 0.5001f, 350.0f, 0.0f, 0.0f, 0.0f, 1, 1, 1, "Custom" },
              Case { 0.5f, 350.1f, 0.0f, 0.0f, 0.0f, 1, 1, 1, "Custom" },
              Case { 0.5f, 350.0f, 0.0001f, 0.0f, 0.0f, 1, 1, 1, "Custom" },
-             // Chips 4 to 6 play no part; chips 1 to 3 at exactly 0.5 count as on.
+             // Chips 1 to 3 at exactly 0.5 count as on.
              Case { 0.5f, 350.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, "Default" } })
     {
         SCOPED_TRACE (c.text);
