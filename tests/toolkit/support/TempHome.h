@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <optional>
 #include <string>
 
@@ -15,10 +16,8 @@ class TempHome
 {
 public:
     TempHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("sobrel-home", "", false))
+        : folder (makeFolder())
     {
-        folder.createDirectory();
 
         if (const char* old = std::getenv ("HOME"))
             previous = old;
@@ -53,6 +52,18 @@ public:
     }
 
 private:
+    // Test processes run side by side: the folder name must be claimed
+    // atomically, or two processes can pick the same "next free" name and
+    // read each other's files.
+    static juce::File makeFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("sobrel-home-XXXXXX").getFullPathName().toStdString();
+        const char* made = ::mkdtemp (pattern.data());
+        jassert (made != nullptr);
+        return juce::File (made != nullptr ? juce::String (made) : juce::String (pattern));
+    }
+
     juce::File folder;
     std::optional<std::string> previous;
 
