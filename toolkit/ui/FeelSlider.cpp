@@ -285,26 +285,45 @@ void FeelSlider::applyGridSteps (int n, bool fine)
         startTimer (pollIntervalMs);
 
     const int direction = n > 0 ? 1 : -1;
-    double v = getValue();
+    const double start = getValue();
 
-    for (int i = 0; i < std::abs (n); ++i)
+    const auto stepOnce = [&] (double from)
     {
         if (feel.mode == FeelSpec::Mode::proportional)
         {
             const auto step = stepSize (feel, fine);
 
             if (! (step > 0.0))
-                break;
+                return from;
 
-            v = proportionOfLengthToValue (stepProportion (valueToProportionOfLength (v), direction, step));
+            return proportionOfLengthToValue (stepProportion (valueToProportionOfLength (from), direction, step));
         }
-        else
-        {
-            v = stepOnGrid (v, direction, feel, fine, getMinimum(), getMaximum());
-        }
-    }
+
+        return stepOnGrid (from, direction, feel, fine, getMinimum(), getMaximum());
+    };
+
+    double v = start;
+
+    for (int i = 0; i < std::abs (n); ++i)
+        v = stepOnce (v);
 
     setValue (v, juce::sendNotificationSync);
+
+    // The slider snaps to the values its parameter can hold, which can be
+    // coarser than the grid near here (Detect holds tenths of a hertz; a fine
+    // step lands on a grid point 0.006 Hz away). A step snapped back onto the
+    // value it started from would leave the key or wheel stuck, so it goes on
+    // to the next grid point; setting an unchanged value notifies nobody.
+    for (int extra = 0; extra < maxExtraGridSteps && safe != nullptr && getValue() == start; ++extra)
+    {
+        const auto next = stepOnce (v);
+
+        if (next == v)
+            break;
+
+        v = next;
+        setValue (v, juce::sendNotificationSync);
+    }
 }
 
 void FeelSlider::timerCallback()

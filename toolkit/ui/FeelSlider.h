@@ -56,6 +56,7 @@ private:
     class PreparedGestureCall;
 
     static constexpr int pollIntervalMs = 60;
+    static constexpr int maxExtraGridSteps = 8;
 
     void timerCallback() override;
     static bool isPointerDown() noexcept;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace orlen5::test;
 using juce::ModifierKeys;
 using orlen5::ui::FeelSlider;
@@ -359,4 +361,47 @@ TEST_F (SliderFixture, DraggingAfterAResetClickMovesNothing)
 
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
     EXPECT_FLOAT_EQ (trim(), 0.0f);
+}
+
+TEST (FeelSliderGrid, AStepOntoAGridPointTheParameterCannotHoldGoesOnToTheNext)
+{
+    // Tenths of a semitone from 440 Hz on a parameter that holds tenths of a
+    // hertz: 370.0 Hz sits 0.006 Hz above the grid point 369.994, which the
+    // slider snaps back to 370.0.
+    TestProcessor processor;
+    GestureRecorder host { processor };
+    FeelSlider slider;
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setBounds (0, 0, 100, 100);
+    juce::SliderParameterAttachment attachment (*processor.freq, slider);
+
+    FeelSpec tenths;
+    tenths.mode = FeelSpec::Mode::ratio;
+    tenths.fineStep = std::pow (2.0, 1.0 / 120.0);
+    tenths.anchor = 440.0;
+    slider.setFeel (tenths);
+
+    struct Case
+    {
+        int direction;
+        float expectedHz;
+    };
+
+    for (const auto& c : { Case { -1, 367.9f }, Case { 1, 372.1f } })
+    {
+        processor.freq->setValueNotifyingHost (processor.freq->convertTo0to1 (370.0f));
+        host.clear();
+        slider.applyGridSteps (c.direction, true);
+        slider.endStepGesture();
+        EXPECT_NEAR (processor.freq->get(), c.expectedHz, 1e-3f) << c.direction;
+        EXPECT_EQ (host.texts(), (Texts { "begin freq", "set freq", "end freq" }));
+    }
+
+    // At the range end the value stays put and the host hears no change.
+    processor.freq->setValueNotifyingHost (1.0f);
+    host.clear();
+    slider.applyGridSteps (1, true);
+    slider.endStepGesture();
+    EXPECT_FLOAT_EQ (processor.freq->get(), 500.0f);
+    EXPECT_EQ (host.texts(), (Texts { "begin freq", "end freq" }));
 }
