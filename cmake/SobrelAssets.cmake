@@ -96,8 +96,8 @@ function(sobrel_embed_assets target)
 endfunction()
 
 # A look at the artwork without a host: `cmake --build <tree> --target
-# panel_preview` writes the images, a contact sheet, the painted plate and a
-# mock-up of the panel (1x and 2x) to <tree>/panel-preview.
+# panel_preview` writes the images, a contact sheet, the painted plate and the
+# real editor at 1000, 1160 (1x and 2x) and 1740 wide to <tree>/panel-preview.
 function(sobrel_add_panel_preview)
     set(source "${SOBREL_ASSET_TOOL_DIR}/../panel-preview/Main.cpp")
     add_executable(sobrel_panel_preview "${source}")
