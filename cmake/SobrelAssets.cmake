@@ -88,6 +88,8 @@ function(sobrel_embed_assets target)
 
     add_library(SobrelAssets STATIC ${code})
     target_compile_features(SobrelAssets PRIVATE cxx_std_17)
+    # The VST3 and LV2 are shared objects that take the images in with the editor.
+    set_target_properties(SobrelAssets PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(SobrelAssets INTERFACE "${code_dir}")
 
     target_link_libraries(${target} PUBLIC SobrelAssets)
