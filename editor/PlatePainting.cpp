@@ -1,6 +1,7 @@
 #include "editor/PlatePainting.h"
 
 #include "editor/assets/HwPalette.h"
+#include "editor/hw/ScalePositions.h"
 #include "toolkit/glass/BrandFont.h"
 
 #include <cmath>
@@ -21,10 +22,6 @@ std::vector<ScaleTick> evenTicks (int count, int majorEvery)
         ticks.push_back ({ (float) i / (float) (count - 1), i % majorEvery == 0 });
     return ticks;
 }
-
-// Frequency scales are logarithmic over their knob's range.
-float detectPosition (float hz) { return std::log (hz / 100.0f) / 1.60943794f; }
-float overridePosition (float hz) { return std::log (hz / 20.0f) / 1.79175949f; }
 } // namespace
 
 PlateLayout makePlateLayout (int width)
@@ -90,18 +87,18 @@ PlateLayout makePlateLayout (int width)
 
     std::vector<ScaleTick> detectTicks;
     for (const auto hz : { 100, 125, 150, 175, 200, 250, 300, 350, 400, 450, 500 })
-        detectTicks.push_back ({ detectPosition ((float) hz), hz == 100 || hz == 200 || hz == 350 || hz == 500 });
+        detectTicks.push_back ({ detectScalePosition ((float) hz), hz == 100 || hz == 200 || hz == 350 || hz == 500 });
     scale (570, 536, 44, 54, 50, 60, 10, detectTicks,
-           { { detectPosition (100), "100" }, { detectPosition (200), "200" }, { detectPosition (500), "500" } });
+           { { detectScalePosition (100), "100" }, { detectScalePosition (200), "200" }, { detectScalePosition (500), "500" } });
     // The default sits further out so it clears its neighbours.
-    scale (570, 536, 44, 54, 50, 66, 10, {}, { { detectPosition (350), "350" } });
+    scale (570, 536, 44, 54, 50, 66, 10, {}, { { detectScalePosition (350), "350" } });
 
     std::vector<ScaleTick> overrideTicks;
     for (int hz = 20; hz <= 120; hz += 10)
-        overrideTicks.push_back ({ overridePosition ((float) hz), hz == 20 || hz == 40 || hz == 80 || hz == 120 });
+        overrideTicks.push_back ({ overrideScalePosition ((float) hz), hz == 20 || hz == 40 || hz == 80 || hz == 120 });
     scale (720, 536, 44, 54, 50, 60, 10, overrideTicks,
-           { { overridePosition (20), "20" }, { overridePosition (40), "40" }, { overridePosition (80), "80" },
-             { overridePosition (120), "120" } });
+           { { overrideScalePosition (20), "20" }, { overrideScalePosition (40), "40" }, { overrideScalePosition (80), "80" },
+             { overrideScalePosition (120), "120" } });
 
     scale (936, 376, 53, 62, 58, 70, 10, evenTicks (13, 3),
            { { 0.0f, "-12" }, { 0.25f, "-6" }, { 0.5f, "0" }, { 0.75f, "+6" }, { 1.0f, "+12" } });

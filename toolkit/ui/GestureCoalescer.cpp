@@ -1,5 +1,6 @@
 #include "toolkit/ui/GestureCoalescer.h"
 
+#include "toolkit/JuceCompat.h"
 #include "toolkit/ui/GridStep.h"
 
 #include <cmath>
@@ -7,6 +8,11 @@
 
 namespace orlen5::ui
 {
+namespace
+{
+constexpr int maxExtraSteps = 8;
+}
+
 GestureCoalescer::GestureCoalescer()
     : state (std::make_shared<State>())
 {
@@ -97,24 +103,41 @@ void GestureCoalescer::State::stepBy (int n, const FeelSpec& spec, bool fine)
 
     const auto& range = boundParameter->getNormalisableRange();
     const int direction = n > 0 ? 1 : -1;
-    double value = boundParameter->convertFrom0to1 (boundParameter->getValue());
+    const auto current = boundParameter->getValue();
+    double value = boundParameter->convertFrom0to1 (current);
 
-    for (int i = 0; i < std::abs (n); ++i)
+    const auto stepOnce = [&] (double from)
     {
         if (spec.mode == FeelSpec::Mode::proportional)
         {
             const auto step = stepSize (spec, fine);
 
             if (! (step > 0.0))
-                break;
+                return from;
 
-            const auto p = (double) boundParameter->convertTo0to1 ((float) value);
-            value = boundParameter->convertFrom0to1 ((float) stepProportion (p, direction, step));
+            const auto p = (double) boundParameter->convertTo0to1 ((float) from);
+            return (double) boundParameter->convertFrom0to1 ((float) stepProportion (p, direction, step));
         }
-        else
-        {
-            value = stepOnGrid (value, direction, spec, fine, range.start, range.end);
-        }
+
+        return stepOnGrid (from, direction, spec, fine, range.start, range.end);
+    };
+
+    for (int i = 0; i < std::abs (n); ++i)
+        value = stepOnce (value);
+
+    // The parameter's legal values can be coarser than the grid near the
+    // current value (Detect holds tenths of a hertz; a fine step lands on a
+    // grid point 0.006 Hz away): a step the parameter cannot tell from where it
+    // is would leave the key or wheel stuck, so it goes on to the next grid
+    // point the parameter can hold. At a range end the value stays put.
+    for (int extra = 0; extra < maxExtraSteps && compat::approximatelyEqual (boundParameter->convertTo0to1 ((float) value), current); ++extra)
+    {
+        const auto next = stepOnce (value);
+
+        if (next == value)
+            break;
+
+        value = next;
     }
 
     const auto target = (float) value;

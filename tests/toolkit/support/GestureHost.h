@@ -62,7 +62,7 @@ struct HostEvent
 class GestureRecorder : private juce::AudioProcessorListener
 {
 public:
-    explicit GestureRecorder (TestProcessor& p) : processor (p) { processor.addListener (this); }
+    explicit GestureRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
     ~GestureRecorder() override { processor.removeListener (this); }
 
     std::vector<HostEvent> events;
@@ -109,7 +109,7 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override     { record (HostEvent::Kind::end, index, 0.0f); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    TestProcessor& processor;
+    juce::AudioProcessor& processor;
 };
 
 // A clock the test moves by hand.

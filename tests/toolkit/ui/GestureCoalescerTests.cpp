@@ -226,3 +226,43 @@ TEST (GestureCoalescerModes, RatioStepsLandOnSemitonesOfTheAnchor)
     ASSERT_EQ (host.setValues().size(), 1u);
     EXPECT_NEAR (host.setValues()[0], processor.freq->convertTo0to1 (expectedHz), 1e-6f);
 }
+
+TEST (GestureCoalescerModes, AStepOntoAGridPointTheParameterCannotHoldGoesOnToTheNext)
+{
+    // Tenths of a semitone from 440 Hz on a parameter that holds tenths of a
+    // hertz: 370.0 Hz sits 0.006 Hz above the grid point 369.994, which the
+    // parameter stores as 370.0 again.
+    TestProcessor processor;
+    GestureRecorder host { processor };
+    GestureCoalescer coalescer;
+    coalescer.bind (processor.freq);
+
+    FeelSpec tenths;
+    tenths.mode = FeelSpec::Mode::ratio;
+    tenths.fineStep = std::pow (2.0, 1.0 / 120.0);
+    tenths.anchor = 440.0;
+
+    struct Case
+    {
+        int direction;
+        float expectedHz;
+    };
+
+    for (const auto& c : { Case { -1, 367.9f }, Case { 1, 372.1f } })
+    {
+        processor.freq->setValueNotifyingHost (processor.freq->convertTo0to1 (370.0f));
+        host.clear();
+        coalescer.stepBy (c.direction, tenths, true);
+        coalescer.endNow();
+        EXPECT_FLOAT_EQ (processor.freq->get(), c.expectedHz) << c.direction;
+        EXPECT_EQ (host.texts(), (Texts { "begin freq", "set freq", "end freq" }));
+    }
+
+    // At the range end the value still stays put.
+    processor.freq->setValueNotifyingHost (1.0f);
+    host.clear();
+    coalescer.stepBy (1, tenths, true);
+    coalescer.endNow();
+    EXPECT_FLOAT_EQ (processor.freq->get(), 500.0f);
+    EXPECT_EQ (host.texts(), (Texts { "begin freq", "set freq", "end freq" }));
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "editor/hw/KeyboardFocusComponent.h"
+#include "toolkit/ui/Feel.h"
+#include "toolkit/ui/GestureCoalescer.h"
+#include "toolkit/ui/HostModifiers.h"
+#include "toolkit/ui/MillisecondClock.h"
+#include "toolkit/ui/WheelStepper.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class SobrelAudioProcessor;
+
+namespace sobrel::hw
+{
+// How the Detect line steps under the wheel and the arrow keys: semitones
+// counted from 440 Hz, a tenth of a semitone with Shift. The Detect knob and
+// its value box use the same feel.
+orlen5::ui::FeelSpec detectFeel();
+
+// The panel's dark screen: the live spectrum of the plug-in's input from 16 Hz
+// to 1 kHz, the Detect crossover as a draggable line with the band below it
+// shaded, a glowing hump per locked generator slot, a clip bar, and two
+// header texts (the mode on the left, the preset or a short readout on the
+// right). It refreshes on the display's vertical blank, at most every
+// 12.5 ms, and repaints only when something it shows has changed.
+//
+// The line is a control of its own: drag, reset, wheel and arrow steps on
+// Detect, each one host gesture. Before it opens a gesture it calls
+// onInteraction, so the editor can close the Detect knob's and value box's
+// gestures; endDetectGesture closes the screen's own.
+class HwScreenComponent : public KeyboardFocusComponent<juce::Component>,
+                          public juce::SettableTooltipClient
+{
+public:
+    static constexpr int fftOrder = 13;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numDisplayPoints = 220;
+    static constexpr int drainBlockSize = 1024;
+    static constexpr int samplesPerAnalysis = 2048;
+
+    explicit HwScreenComponent (SobrelAudioProcessor&);
+    ~HwScreenComponent() override;
+
+    // One refresh: texts, FIFO drain, analysis, repaint decision. The v-blank
+    // callback calls it through the throttle; the editor calls it directly to
+    // show a preset change at once.
+    void onVBlank();
+
+    // The v-blank callback: refreshes unless the last refresh was less than
+    // minRefreshInterval ago.
+    void throttledRefresh();
+
+    // Closes every gesture the screen holds on Detect: a drag and a wheel or
+    // arrow run.
+    void endDetectGesture();
+
+    // Seams for owners and tests: the millisecond counter that times readouts
+    // and step gestures, the high-resolution clock (seconds) of the refresh
+    // throttle, and the host's modifier keys.
+    void setClock (orlen5::ui::MillisecondClock newClock);
+    void setRefreshClock (std::function<double()> secondsClock);
+    void setHostModifiers (const orlen5::ui::HostModifiers& newModifiers) { modifiers = newModifiers; }
+
+    // How many repaints the screen has asked for; a repaint of a component
+    // that is not on screen leaves no other trace.
+    int repaintRequestCount() const noexcept { return repaintRequests; }
+
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+    void resized() override;
+
+    // Indices into paramValues.
+    enum ParamIndex
+    {
+        blendValue, detectValue, resonanceValue, clipValue, outputValue,
+        chip1Value, chip2Value, chip3Value, powerValue, overrideValue, soloValue,
+        numParamValues
+    };
+
+    std::function<void()> onInteraction;
+
+    SobrelAudioProcessor& audioProcessor;
+    juce::RangedAudioParameter* detectParam = nullptr;
+    juce::ParameterAttachment detectAttachment;
+    orlen5::ui::WheelStepper wheelStepper;
+    orlen5::ui::GestureCoalescer coalescer;
+    double minRefreshInterval = 0.0125;
+    double lastRefreshTime = -1.0;
+    juce::VBlankAttachment vblankAttachment;
+    juce::dsp::FFT fft { fftOrder };
+    std::array<float, fftSize> inputRing {};
+    std::vector<float> fftBuffer;
+    std::vector<float> hannWindow;
+    std::array<float, numDisplayPoints> displayLevels {};
+    juce::Image gridCache;
+    float gridScale = 0.0f;
+    float uiScale = 1.0f;
+    double dragLogHz = 0.0;
+    float lastDragX = 0.0f;
+    std::array<std::atomic<float>*, numParamValues> paramValues {};
+    juce::String modeText { "AUTO TRACKING" };
+    juce::String presetText { "Default" };
+    double lastSampleRate = 48000.0;
+    int ringWriteIndex = 0;
+    int samplesSinceFft = 0;
+    float detectHz = 350.0f;
+    bool needsRepaint = true;
+    bool dragging = false;
+    juce::String transientText;
+    juce::uint32 transientUntilMs = 0;
+
+private:
+    float param (ParamIndex index) const noexcept;
+    void followSampleRate();
+    void updateTexts();
+    void drainInputFifo();
+    void analyse();
+    void decideRepaint();
+    void requestRepaint();
+    bool transientShowing (juce::uint32 graceMs) const;
+
+    bool isOnLine (juce::Point<float> position) const;
+    void callInteractionHook();
+    void resetDetect();
+    void stepDetect (int steps, bool fine);
+
+    void paintGrid (juce::Graphics&, float physicalScale);
+
+    orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
+    std::function<double()> refreshClock;
+    orlen5::ui::HostModifiers modifiers = orlen5::ui::hostModifiers();
+    int repaintRequests = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwScreenComponent)
+};
+} // namespace sobrel::hw

@@ -1,0 +1,12 @@
+#include "editor/hw/PresetButton.h"
+
+namespace sobrel::hw
+{
+void PresetButton::clicked()
+{
+    setToggleState (false, juce::dontSendNotification);
+
+    if (onPress)
+        onPress();
+}
+} // namespace sobrel::hw

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace sobrel::hw
+{
+// The left header: what the engine is doing. Values are the raw parameter
+// values in their real units.
+juce::String screenModeText (float power, float overrideOn, float subSolo);
+
+// The right header: the factory preset the values are ("Kick / Four Floor
+// Boost"), "Default" for the untouched defaults, otherwise "Custom".
+juce::String screenPresetText (float blend, float detectHz, float resonance, float clip, float outputDb,
+                               float chip1On, float chip2On, float chip3On);
+
+// A frequency read-out on the panel: one decimal while that needs at most
+// three digits (87.5), a whole number from 100 up (120).
+juce::String screenFrequencyText (float hz);
+} // namespace sobrel::hw
