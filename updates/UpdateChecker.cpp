@@ -19,7 +19,7 @@ juce::String keyFor (const juce::String& prefix, const juce::String& product, co
 }
 } // namespace
 
-Checker::Clock Checker::Clock::system()
+Checker::Clock Checker::Clock::real()
 {
     return { []
              {

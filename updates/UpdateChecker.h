@@ -27,7 +27,7 @@ public:
         std::function<juce::int64()> monotonicMs;
         std::function<juce::int64()> wallMs;
 
-        static Clock system();
+        static Clock real();
     };
 
     // Lets the framework's web stream abandon a transfer once a stop has been
@@ -108,7 +108,7 @@ private:
     juce::int64 nextAllowedMs = 0;
     int failureCount = 0;
     Info cached;
-    Clock clock = Clock::system();
+    Clock clock = Clock::real();
     orlen5::ui::Settings settings;
     std::atomic<bool> running { false };
     std::unique_ptr<RequestWorker> worker;
