@@ -35,6 +35,12 @@ function(sobrel_add_plugin_target target)
 
     sobrel_collect_sources(sources)
     target_sources(${target} PRIVATE ${sources})
+
+    # Only this file sees the addresses, so changing them rebuilds one file.
+    set_source_files_properties("${PROJECT_SOURCE_DIR}/updates/UpdateAddresses.cpp"
+        PROPERTIES COMPILE_DEFINITIONS
+            "SOBREL_UPDATE_BASE_URL=\"${SOBREL_UPDATE_BASE_URL}\";SOBREL_SITE_URL=\"${SOBREL_SITE_URL}\"")
+
     sobrel_strict_warnings(${sources})
     sobrel_juce_as_system_headers(${target})
 

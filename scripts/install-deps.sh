@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # tests that need a display, and the host checks
     xvfb xauth matchbox-window-manager jackd2 jalv lilv-utils
+    # the update tests' stand-in service and its throw-away certificates
+    python3 openssl
 )
 
 missing=()

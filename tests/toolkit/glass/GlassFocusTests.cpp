@@ -16,17 +16,6 @@ namespace
 {
 const Colour amber { 0xffffc98f };
 
-std::vector<Op> withColour (const RecordingContext& context, Colour colour)
-{
-    std::vector<Op> out;
-
-    for (const auto& op : context.fills())
-        if (op.gradient() == nullptr && op.colour() == colour)
-            out.push_back (op);
-
-    return out;
-}
-
 // Focus rings and text editing need keyboard focus, so a window on a display.
 struct GlassOnDisplayFixture : ::testing::Test
 {
@@ -94,7 +83,7 @@ TEST_F (GlassOnDisplayFixture, ButtonRingShowsOnlyForTheButtonsOwnFocus)
     ASSERT_TRUE (focus (button));
     Recording focused;
     lf.drawButtonBackground (focused.g, button, {}, false, false);
-    const auto rings = withColour (focused.context, ring);
+    const auto rings = focused.context.fillsOfColour (ring);
     ASSERT_EQ (rings.size(), 1u);
 
     // Body (2, 2, 86, 24); the ring 1.4 outside it, 1.2 thick.
@@ -106,7 +95,7 @@ TEST_F (GlassOnDisplayFixture, ButtonRingShowsOnlyForTheButtonsOwnFocus)
     ASSERT_TRUE (focus (holderChild));
     Recording child;
     lf.drawButtonBackground (child.g, holder, {}, false, false);
-    EXPECT_TRUE (withColour (child.context, ring).empty());
+    EXPECT_TRUE (child.context.fillsOfColour (ring).empty());
 }
 
 TEST_F (GlassOnDisplayFixture, ComboBoxRingShowsWhileItsTextHasFocus)
@@ -115,7 +104,7 @@ TEST_F (GlassOnDisplayFixture, ComboBoxRingShowsWhileItsTextHasFocus)
 
     Recording unfocused;
     lf.drawComboBox (unfocused.g, 160, 30, false, 0, 0, 0, 0, combo);
-    EXPECT_TRUE (withColour (unfocused.context, ring).empty());
+    EXPECT_TRUE (unfocused.context.fillsOfColour (ring).empty());
 
     juce::Label* text = nullptr;
 
@@ -128,7 +117,7 @@ TEST_F (GlassOnDisplayFixture, ComboBoxRingShowsWhileItsTextHasFocus)
 
     Recording focused;
     lf.drawComboBox (focused.g, 160, 30, false, 0, 0, 0, 0, combo);
-    EXPECT_EQ (withColour (focused.context, ring).size(), 1u);
+    EXPECT_EQ (focused.context.fillsOfColour (ring).size(), 1u);
 }
 
 TEST_F (GlassOnDisplayFixture, FocusedRotaryShowsOnlyTheFocusRing)
@@ -149,17 +138,17 @@ TEST_F (GlassOnDisplayFixture, FocusedRotaryShowsOnlyTheFocusRing)
 
     Recording r;
     lf.drawRotarySlider (r.g, 0, 0, 100, 100, 0.5f, -2.4f, 2.4f, rotary);
-    const auto rings = withColour (r.context, focusRing);
+    const auto rings = r.context.fillsOfColour (focusRing);
     ASSERT_EQ (rings.size(), 1u);
     EXPECT_NEAR (rings[0].bounds().getWidth(), 90.0f + 1.3f, 0.05f); // (5, 5, 90, 90), 1.3 thick
-    EXPECT_TRUE (withColour (r.context, hoverRing).empty());
+    EXPECT_TRUE (r.context.fillsOfColour (hoverRing).empty());
 
     // Hovered alone: the fainter, thinner ring.
     ASSERT_TRUE (focus (button));
     Recording hovered;
     lf.drawRotarySlider (hovered.g, 0, 0, 100, 100, 0.5f, -2.4f, 2.4f, rotary);
-    EXPECT_TRUE (withColour (hovered.context, focusRing).empty());
-    const auto faint = withColour (hovered.context, hoverRing);
+    EXPECT_TRUE (hovered.context.fillsOfColour (focusRing).empty());
+    const auto faint = hovered.context.fillsOfColour (hoverRing);
     ASSERT_EQ (faint.size(), 1u);
     EXPECT_NEAR (faint[0].bounds().getWidth(), 90.0f + 0.8f, 0.05f);
 }

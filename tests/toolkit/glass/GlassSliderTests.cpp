@@ -25,17 +25,6 @@ void expectNear (Rectangle<float> actual, Rectangle<float> expected, float toler
     EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << actual.toString() << " vs " << expected.toString();
 }
 
-std::vector<Op> withColour (const RecordingContext& context, Colour colour)
-{
-    std::vector<Op> out;
-
-    for (const auto& op : context.fills())
-        if (op.gradient() == nullptr && op.colour() == colour)
-            out.push_back (op);
-
-    return out;
-}
-
 Colour alpha (Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 
 struct Linear
@@ -74,11 +63,11 @@ TEST (GlassSliders, HorizontalTrackAndThumbAtScaleOneAndTwo)
         // The framework's position runs over the slider's region, 0 to 100.
         auto r = s.draw (0.0f, scale);
 
-        const auto groove = withColour (r->context, orlen5::glass::meterTrack);
+        const auto groove = r->context.fillsOfColour (orlen5::glass::meterTrack);
         ASSERT_EQ (groove.size(), 1u);
         expectNear (groove[0].bounds(), { 4.0f, 12.5f, 92.0f, 5.0f });
 
-        EXPECT_TRUE (withColour (r->context, alpha (s.lf.findColour (juce::CaretComponent::caretColourId), 0x33)).empty())
+        EXPECT_TRUE (r->context.fillsOfColour (alpha (s.lf.findColour (juce::CaretComponent::caretColourId), 0x33)).empty())
             << "no glow at the left end";
 
         // Cap size 20: a 32-unit sprite centred on the left end of the track,
@@ -88,7 +77,7 @@ TEST (GlassSliders, HorizontalTrackAndThumbAtScaleOneAndTwo)
         expectNear (sprite.bounds(), Rectangle<float> (32.0f, 32.0f).withCentre ({ 4.0f, 15.0f }));
 
         // The tick across the cap: 2 x 0.21 x 20 long, 1.6 thick.
-        const auto tick = withColour (r->context, alpha (orlen5::glass::textHi, 0xeb));
+        const auto tick = r->context.fillsOfColour (alpha (orlen5::glass::textHi, 0xeb));
         ASSERT_EQ (tick.size(), 1u);
         expectNear (tick[0].bounds(), { 4.0f - 0.8f, 15.0f - 4.2f, 1.6f, 8.4f });
     }
@@ -109,7 +98,7 @@ TEST (GlassSliders, PositionRunsOverTheWholeTrack)
         EXPECT_NEAR (Linear::sprite (r).bounds().getCentreX(), c.thumbX, 0.01f) << c.sliderPos;
 
         const auto accent = s.lf.findColour (juce::CaretComponent::caretColourId);
-        const auto glow = withColour (r->context, alpha (accent, 0x33));
+        const auto glow = r->context.fillsOfColour (alpha (accent, 0x33));
 
         if (c.fillWidth > 1.0f)
         {
@@ -132,7 +121,7 @@ TEST (GlassSliders, VerticalSliderFillsFromTheThumbDown)
 
     // A quarter of the way down the region: the track runs from 4 to 104.
     const auto r = s.draw (27.0f);
-    const auto groove = withColour (r->context, orlen5::glass::meterTrack);
+    const auto groove = r->context.fillsOfColour (orlen5::glass::meterTrack);
     ASSERT_EQ (groove.size(), 1u);
     expectNear (groove[0].bounds(), { 17.5f, 4.0f, 5.0f, 100.0f });
 
@@ -143,12 +132,12 @@ TEST (GlassSliders, VerticalSliderFillsFromTheThumbDown)
     EXPECT_NEAR (sprite.bounds().getCentreY(), thumbY, 0.01f);
 
     const auto accent = s.lf.findColour (juce::CaretComponent::caretColourId);
-    const auto glow = withColour (r->context, alpha (accent, 0x33));
+    const auto glow = r->context.fillsOfColour (alpha (accent, 0x33));
     ASSERT_EQ (glow.size(), 1u);
     expectNear (glow[0].bounds(), Rectangle<float> (17.5f, thumbY, 5.0f, 104.0f - thumbY).expanded (2.0f));
 
     // The tick lies across the vertical track.
-    const auto tick = withColour (r->context, alpha (orlen5::glass::textHi, 0xeb));
+    const auto tick = r->context.fillsOfColour (alpha (orlen5::glass::textHi, 0xeb));
     ASSERT_EQ (tick.size(), 1u);
     EXPECT_GT (tick[0].bounds().getWidth(), tick[0].bounds().getHeight());
 }
@@ -184,8 +173,8 @@ struct Rotary
 
     std::vector<Op> ticks (const std::unique_ptr<Recording>& r) const
     {
-        auto strong = withColour (r->context, alpha (orlen5::glass::textFaint, 0x8c));
-        const auto weak = withColour (r->context, alpha (orlen5::glass::textFaint, 0x52));
+        auto strong = r->context.fillsOfColour (alpha (orlen5::glass::textFaint, 0x8c));
+        const auto weak = r->context.fillsOfColour (alpha (orlen5::glass::textFaint, 0x52));
         strong.insert (strong.end(), weak.begin(), weak.end());
         return strong;
     }
@@ -210,23 +199,23 @@ TEST (GlassSliders, RotaryGeometryAtScaleOneAndTwo)
         // 21 ticks, the first straight up from radius 28.57 to 31.87.
         const auto ticks = s.ticks (r);
         ASSERT_EQ (ticks.size(), 21u);
-        EXPECT_EQ (withColour (r->context, alpha (orlen5::glass::textFaint, 0x8c)).size(), 5u);
+        EXPECT_EQ (r->context.fillsOfColour (alpha (orlen5::glass::textFaint, 0x8c)).size(), 5u);
         expectNear (ticks[0].bounds(), { 49.5f, 50.0f - 31.874f, 1.0f, 31.874f - 28.57f }, 0.02f);
 
         // Track ring and value arc at radius 39.5.
-        const auto track = withColour (r->context, alpha (orlen5::glass::line, 0xe6));
+        const auto track = r->context.fillsOfColour (alpha (orlen5::glass::line, 0xe6));
         ASSERT_EQ (track.size(), 1u);
         expectNear (track[0].bounds(), Rectangle<float> (79.0f, 79.0f).withCentre ({ 50.0f, 50.0f }).expanded (0.8f), 0.05f);
 
-        const auto glow = withColour (r->context, alpha (s.accent(), 0x29));
+        const auto glow = r->context.fillsOfColour (alpha (s.accent(), 0x29));
         ASSERT_EQ (glow.size(), 1u);
 
         // Half way round: the pointer points straight down, the tip at the ring.
-        const auto tip = withColour (r->context, Colour (0xffff7861));
+        const auto tip = r->context.fillsOfColour (Colour (0xffff7861));
         ASSERT_EQ (tip.size(), 1u);
         expectNear (tip[0].bounds(), Rectangle<float> (4.2f, 4.2f).withCentre ({ 50.0f, 89.5f }), 0.05f);
 
-        const auto pointer = withColour (r->context, alpha (orlen5::glass::textHi, 0xeb));
+        const auto pointer = r->context.fillsOfColour (alpha (orlen5::glass::textHi, 0xeb));
         ASSERT_EQ (pointer.size(), 1u);
         const auto capR = 0.66f * 39.5f;
         expectNear (pointer[0].bounds(), { 49.0f, 50.0f + 0.45f * capR, 2.0f, 0.43f * capR }, 0.05f);
@@ -247,10 +236,10 @@ TEST (GlassSliders, NoValueArcNearZeroButPointerAndTipStay)
         Rotary s;
         const auto r = s.draw (100, position, -2.0f, 2.0f);
 
-        EXPECT_TRUE (withColour (r->context, alpha (s.accent(), 0x29)).empty()) << position;
-        EXPECT_EQ (withColour (r->context, alpha (orlen5::glass::textHi, 0xeb)).size(), 1u) << position;
+        EXPECT_TRUE (r->context.fillsOfColour (alpha (s.accent(), 0x29)).empty()) << position;
+        EXPECT_EQ (r->context.fillsOfColour (alpha (orlen5::glass::textHi, 0xeb)).size(), 1u) << position;
 
-        const auto tip = withColour (r->context, Colour (0xffff7861));
+        const auto tip = r->context.fillsOfColour (Colour (0xffff7861));
         ASSERT_EQ (tip.size(), 1u);
 
         if (position == 0.0f) // at the start angle
@@ -260,7 +249,7 @@ TEST (GlassSliders, NoValueArcNearZeroButPointerAndTipStay)
     }
 
     Rotary s;
-    EXPECT_EQ (withColour (s.draw (100, 0.005f)->context, alpha (s.accent(), 0x29)).size(), 1u);
+    EXPECT_EQ (s.draw (100, 0.005f)->context.fillsOfColour (alpha (s.accent(), 0x29)).size(), 1u);
 }
 
 TEST (GlassSliders, TinyRotaryDrawsOnlyItsCap)
@@ -276,7 +265,7 @@ TEST (GlassSliders, TinyRotaryDrawsOnlyItsCap)
 
     Rotary s;
     const auto r = s.draw (22, 0.7f);
-    EXPECT_FALSE (withColour (r->context, Colour (0xffff7861)).empty()) << "a positive ring draws its tip";
+    EXPECT_FALSE (r->context.fillsOfColour (Colour (0xffff7861)).empty()) << "a positive ring draws its tip";
 }
 
 TEST (GlassSliders, DisabledSlidersFadeAsOneLayer)

@@ -74,6 +74,18 @@ public:
         return out;
     }
 
+    // Plain (not gradient) fills of exactly this colour.
+    std::vector<Op> fillsOfColour (juce::Colour colour) const
+    {
+        std::vector<Op> out;
+
+        for (const auto& op : fills())
+            if (op.gradient() == nullptr && op.colour() == colour)
+                out.push_back (op);
+
+        return out;
+    }
+
     // LowLevelGraphicsContext
     bool isVectorDevice() const override { return false; }
 

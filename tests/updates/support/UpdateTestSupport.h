@@ -1,0 +1,132 @@
+#pragma once
+
+// Helpers for the update tests: a stand-in update service on 127.0.0.1, a
+// private home folder, environment switches, waiting for conditions while
+// the message loop runs, and a hand-driven clock.
+
+#include "updates/UpdateChecker.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessal::updates::test
+{
+// A folder that is removed with everything in it when the holder goes.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    const juce::File& file() const noexcept { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Sets an environment variable (or unsets it, for an empty optional) and
+// puts the old value back when destroyed.
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* name, std::optional<std::string> value);
+    ~ScopedEnv();
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// HOME pointed at a fresh empty folder, so the shared settings file of the
+// test lives there and starts empty.
+class ScopedHome
+{
+public:
+    ScopedHome();
+
+    const juce::File& folder() const noexcept { return home.file(); }
+    juce::File settingsFile() const;
+
+private:
+    TempFolder home;
+    ScopedEnv env;
+};
+
+struct RecordedRequest
+{
+    juce::String path;                 // with the query
+    juce::StringPairArray headers;
+};
+
+// The stand-in update service (support/update_server.py), started on an
+// ephemeral port of 127.0.0.1 and stopped by its process id.
+class TestServer
+{
+public:
+    // A plain HTTP server; with a certificate and key, HTTPS.
+    TestServer();
+    TestServer (const juce::File& certificate, const juce::File& key);
+    ~TestServer();
+
+    bool isRunning() const noexcept { return port > 0; }
+    int portNumber() const noexcept { return port; }
+
+    // "http://127.0.0.1:<port>/<mode>": a base address whose first path
+    // segment picks the server's behaviour.
+    juce::String base (const juce::String& mode) const;
+    juce::String endpoint (const juce::String& mode) const { return base (mode) + "/api/updates"; }
+
+    // A file in the server's state folder (answer bodies, redirect targets).
+    void writeFile (const juce::String& name, const juce::MemoryBlock& bytes) const;
+    void writeFile (const juce::String& name, const juce::String& text) const;
+
+    std::vector<RecordedRequest> requests() const;
+
+private:
+    void start (const std::vector<std::string>& extraArguments);
+
+    TempFolder state;
+    int pid = -1;
+    int port = 0;
+    bool tls = false;
+};
+
+// Runs the message loop in short slices until `condition` holds or
+// `timeoutMs` has passed; returns the condition's last value.
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Waits until the checker has no check running (and delivered its change
+// messages).
+bool waitForIdle (Checker& checker, int timeoutMs = 20000);
+
+// Delivers every message posted so far.
+void flushMessages();
+
+// A clock the test moves by hand (read by the worker thread too).
+struct ManualClock
+{
+    std::atomic<juce::int64> monotonic { 5'000'000 };
+    std::atomic<juce::int64> wall { 1'700'000'000'000 };
+
+    Checker::Clock asClock();
+};
+
+// Counts a change broadcaster's messages.
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter (juce::ChangeBroadcaster& b);
+    ~ChangeCounter() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
+
+// The names of the threads of this process.
+juce::StringArray threadNames();
+} // namespace tessal::updates::test

@@ -1,0 +1,343 @@
+#include "updates/UpdateChecker.h"
+
+#include "updates/AddressRules.h"
+#include "updates/CheckSchedule.h"
+#include "updates/RequestDeadline.h"
+#include "updates/UpdateAddresses.h"
+#include "updates/UpdateAnswer.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace tessal::updates
+{
+namespace
+{
+juce::String keyFor (const juce::String& prefix, const juce::String& product, const char* name)
+{
+    return prefix + product + "." + name;
+}
+} // namespace
+
+Checker::Clock Checker::Clock::real()
+{
+    return { []
+             {
+                 using namespace std::chrono;
+                 return static_cast<juce::int64> (duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count());
+             },
+             [] { return juce::Time::currentTimeMillis(); } };
+}
+
+bool Checker::ExitListener::postDataSendProgress (juce::WebInputStream&, int, int)
+{
+    return ! checker.stopRequested();
+}
+
+// Registers a stream as the one in flight for as long as it lives, so that
+// no way out of a request leaves a pointer to a destroyed stream behind for
+// the deadline or the destructor to cancel.
+class Checker::ActiveStreamScope
+{
+public:
+    ActiveStreamScope (Checker& c, juce::WebInputStream& stream) : checker (c)
+    {
+        const juce::ScopedLock sl (checker.streamLock);
+        checker.activeStream = &stream;
+    }
+
+    ~ActiveStreamScope()
+    {
+        const juce::ScopedLock sl (checker.streamLock);
+        checker.activeStream = nullptr;
+    }
+
+private:
+    Checker& checker;
+};
+
+Checker::Checker() = default;
+
+Checker::~Checker()
+{
+    requestStop();
+
+    if (worker != nullptr && worker->thread.joinable())
+        worker->thread.join();
+
+    worker.reset();
+}
+
+void Checker::configure (const juce::String& productCode, const juce::String& runningVersion,
+                         const juce::String& endpointAddress)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    product = productCode;
+    currentVersion = runningVersion;
+    endpoint = endpointAddress;
+
+    cached.product = productCode;
+    cached.current = runningVersion;
+    cached.latest = settings.readText (key ("latest"), {});
+    cached.page = settings.readText (key ("page"), {});
+    cached.download = settings.readText (key ("download"), {});
+    cached.checkedAt = parseStoredMillis (settings.readText (key ("checkedAt"), "0"));
+}
+
+juce::String Checker::key (const char* name) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return keyFor (keyPrefix, product, name);
+}
+
+Info Checker::info() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return cached;
+}
+
+bool Checker::checksSwitchedOn()
+{
+    // Set at all, even to an empty value, switches checks off.
+    if (std::getenv ("TESSAL_NO_UPDATE_CHECK") != nullptr)
+        return false;
+
+    return settings.readBool (orlen5::ui::Settings::checkForUpdatesKey, true);
+}
+
+bool Checker::dueNow() const
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (product.isEmpty() || currentVersion.isEmpty() || endpoint.isEmpty())
+        return false;
+
+    if (! dayPassedSince (cached.checkedAt, clock.wallMs()))
+        return false;
+
+    return nextAllowedMs <= 0 || clock.monotonicMs() >= nextAllowedMs;
+}
+
+void Checker::requestCheck()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! checksSwitchedOn() || running.load() || ! dueNow())
+        return;
+
+    // The last worker has finished its work (running is false); only its
+    // thread may still be winding down.
+    if (worker != nullptr && worker->thread.joinable())
+        worker->thread.join();
+
+    worker = std::make_unique<RequestWorker>();
+    running = true;
+    ++startedChecks;
+
+    const bool started = worker->start ([this]
+    {
+        bool ok = false;
+
+        try
+        {
+            ok = run();
+        }
+        catch (...)
+        {
+            ok = false;
+        }
+
+        noteResult (ok);
+        running = false;
+    });
+
+    if (! started)
+    {
+        running = false;
+        noteResult (false);
+    }
+}
+
+bool Checker::stopRequested() const
+{
+    return worker != nullptr && worker->stopRequested.load();
+}
+
+void Checker::requestStop()
+{
+    const juce::ScopedLock sl (streamLock);
+
+    if (worker == nullptr || worker->stopRequested.load())
+        return;
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
+
+    worker->stopRequested = true;
+}
+
+bool Checker::fetchBody (const juce::URL& firstAddress, juce::MemoryBlock& body)
+{
+    ExitListener listener (*this);
+    auto address = firstAddress;
+
+    // Redirects are followed here rather than by the transport, which would
+    // follow any number of them and from https down to http.
+    for (int redirects = 0;; ++redirects)
+    {
+        juce::WebInputStream stream (address, false);
+        stream.withExtraHeaders ("Accept: application/json")
+              .withConnectionTimeout (connectionTimeoutMs)
+              .withNumRedirectsToFollow (0);
+
+        const ActiveStreamScope registration (*this, stream);
+
+        if (stopRequested() || ! stream.connect (&listener))
+            return false;
+
+        const int status = stream.getStatusCode();
+
+        if (isRedirectStatus (status))
+        {
+            if (redirects >= maxRedirects)
+                return false;
+
+            const auto next = redirectTarget (address.toString (true), stream.getResponseHeaders()["Location"]);
+
+            if (! next)
+                return false;
+
+            address = juce::URL::createWithoutParsing (*next);
+            continue;
+        }
+
+        if (status != 200)
+            return false;
+
+        char piece[readPieceBytes];
+
+        while (body.getSize() <= (size_t) maxBodyBytes)
+        {
+            if (stopRequested())
+                return false;
+
+            const int got = stream.read (piece, readPieceBytes);
+
+            if (got < 1)
+            {
+                // A transfer that broke off is not an answer, however much of
+                // it arrived.
+                return ! stream.isError();
+            }
+
+            body.append (piece, (size_t) got);
+        }
+
+        return true;
+    }
+}
+
+bool Checker::run()
+{
+    juce::String productCopy, versionCopy, endpointCopy;
+    Clock clockCopy;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        productCopy = product;
+        versionCopy = currentVersion;
+        endpointCopy = endpoint;
+        clockCopy = clock;
+    }
+
+    if (endpointCopy.isEmpty())
+        return false;
+
+    const auto address = juce::URL (endpointCopy).withParameter ("product", productCopy)
+                                                 .withParameter ("platform", platformName())
+                                                 .withParameter ("version", versionCopy);
+    juce::MemoryBlock bytes;
+    bool transferred = false;
+
+    {
+        const RequestDeadline deadline (requestDeadlineMs, [this] { requestStop(); });
+        transferred = fetchBody (address, bytes);
+    }
+
+    if (! transferred || stopRequested() || bytes.isEmpty())
+        return false;
+
+    const auto answer = parseAnswer (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
+                                     platformName());
+    if (! answer)
+        return false;
+
+    Info fresh;
+    fresh.product = productCopy;
+    fresh.current = versionCopy;
+    fresh.latest = answer->latest;
+    fresh.page = answer->page;
+    fresh.download = answer->download;
+    fresh.checkedAt = clockCopy.wallMs();
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        cached = fresh;
+    }
+
+    settings.writeText (keyFor (keyPrefix, productCopy, "latest"), fresh.latest);
+    settings.writeText (keyFor (keyPrefix, productCopy, "page"), fresh.page);
+    settings.writeText (keyFor (keyPrefix, productCopy, "download"), fresh.download);
+    settings.writeText (keyFor (keyPrefix, productCopy, "checkedAt"), juce::String (fresh.checkedAt));
+
+    sendChangeMessage();
+    return true;
+}
+
+void Checker::noteResult (bool ok)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (ok)
+    {
+        failureCount = 0;
+        nextAllowedMs = 0;
+        return;
+    }
+
+    const int before = failureCount;
+    failureCount = std::min (before + 1, maxFailureCount);
+
+    const auto backoff = backoffMs (before);
+    juce::Random random;
+    random.setSeedRandomly();
+    const auto jitter = static_cast<juce::int64> (random.nextInt (static_cast<int> (backoff / 4 + 1)));
+
+    nextAllowedMs = clock.monotonicMs() + backoff + jitter;
+}
+
+void Checker::setClock (Clock newClock)
+{
+    const juce::ScopedLock sl (stateLock);
+    clock = std::move (newClock);
+}
+
+juce::int64 Checker::nextAllowedTime() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return nextAllowedMs;
+}
+
+int Checker::consecutiveFailures() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return failureCount;
+}
+
+bool Checker::hasActiveStream() const
+{
+    const juce::ScopedLock sl (streamLock);
+    return activeStream != nullptr;
+}
+} // namespace tessal::updates
