@@ -88,6 +88,8 @@ function(sobrel_embed_assets target)
 
     add_library(SobrelAssets STATIC ${code})
     target_compile_features(SobrelAssets PRIVATE cxx_std_17)
+    # The VST3 and LV2 are shared objects that take the images in with the editor.
+    set_target_properties(SobrelAssets PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(SobrelAssets INTERFACE "${code_dir}")
 
     target_link_libraries(${target} PUBLIC SobrelAssets)
@@ -96,8 +98,8 @@ function(sobrel_embed_assets target)
 endfunction()
 
 # A look at the artwork without a host: `cmake --build <tree> --target
-# panel_preview` writes the images, a contact sheet, the painted plate and a
-# mock-up of the panel (1x and 2x) to <tree>/panel-preview.
+# panel_preview` writes the images, a contact sheet, the painted plate and the
+# real editor at 1000, 1160 (1x and 2x) and 1740 wide to <tree>/panel-preview.
 function(sobrel_add_panel_preview)
     set(source "${SOBREL_ASSET_TOOL_DIR}/../panel-preview/Main.cpp")
     add_executable(sobrel_panel_preview "${source}")

@@ -1,10 +1,10 @@
 #include "processor/PluginProcessor.h"
 
-// Until the hardware panel exists, the framework's generic editor lets the
-// parameters be tried in a host.
+#include "editor/PluginEditor.h"
+
 juce::AudioProcessorEditor* SobrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SobrelAudioProcessorEditor (*this);
 }
 
 bool SobrelAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,62 @@
+#include "editor/ValueTexts.h"
+
+#include "toolkit/ui/NumberParsing.h"
+
+#include <cmath>
+
+namespace sobrel::editor
+{
+juce::String formatPercent (double value)
+{
+    return juce::String ((long long) std::llround (value * 100.0)) + " %";
+}
+
+juce::String formatHertz (double value)
+{
+    const auto f = (float) value;
+
+    // One decimal while it takes at most three digits before the point.
+    if (std::lroundf (f * 10.0f) < 1000)
+        return juce::String (f, 1) + " Hz";
+
+    return juce::String ((long long) std::nearbyint (f)) + " Hz";
+}
+
+juce::String formatDecibels (double value)
+{
+    // A value that rounds to zero reads 0.0, never -0.0.
+    if (std::abs (value) < 0.05)
+        value = 0.0;
+
+    return (value >= 0.05 ? "+" : "") + juce::String (value, 1) + " dB";
+}
+
+std::function<juce::String (float)> makeBoxFormatter (bool percent, const juce::String& suffix)
+{
+    const int decimals = (percent || suffix == "dB") ? 2 : 1;
+
+    return [percent, suffix, decimals] (float v)
+    {
+        auto x = percent ? v * 100.0f : v;
+
+        // A tiny negative value never shows a minus sign.
+        if (std::abs (x) < 0.0049f)
+            x = 0.0f;
+
+        return juce::String (x, decimals) + " " + suffix;
+    };
+}
+
+std::function<std::optional<float> (const juce::String&)> makeBoxParser (bool percent, const juce::String& suffix)
+{
+    return [percent, suffix] (const juce::String& text) -> std::optional<float>
+    {
+        const auto number = orlen5::ui::parseNumberWithSuffix (text, suffix);
+
+        if (! number.has_value())
+            return std::nullopt;
+
+        return percent ? *number * 0.01f : *number;
+    };
+}
+} // namespace sobrel::editor
