@@ -73,6 +73,9 @@ SobrelAudioProcessorEditor::SobrelAudioProcessorEditor (SobrelAudioProcessor& p)
     // the focus from the host by itself.
     setWantsKeyboardFocus (true);
 
+    updateNotice = std::make_unique<tessal::updates::UpdateNotice> (juce::Colour (0xffd9a25f));
+    addAndMakeVisible (*updateNotice);
+
     setTitle (texts::editor().title);
     setDescription (texts::editor().description);
 
@@ -161,5 +164,11 @@ void SobrelAudioProcessorEditor::resized()
     engageToggle.setBounds (layout.engage);
     powerToggle.setBounds (layout.power);
     powerLamp.setBounds (layout.lamp);
-    // The update notice covers the whole editor, its chip at layout.noticeChipArea.
+
+    if (updateNotice != nullptr)
+    {
+        updateNotice->setBounds (getLocalBounds());
+        updateNotice->chipArea = layout.noticeChipArea;
+        updateNotice->resized();
+    }
 }

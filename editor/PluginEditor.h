@@ -18,6 +18,7 @@
 #include "toolkit/ui/ShortcutSet.h"
 #include "toolkit/ui/ShortcutSheet.h"
 #include "toolkit/ui/TooltipHost.h"
+#include "updates/UpdateNotice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -101,7 +102,8 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     orlen5::ui::TooltipHost tooltipHost;
-    // The update notice joins here, above every other child, once it exists.
+    // Added last of the children, so it lies above every other control.
+    std::unique_ptr<tessal::updates::UpdateNotice> updateNotice;
     orlen5::ui::ShortcutSet shortcuts;
     std::unique_ptr<orlen5::ui::ShortcutSheet> shortcutSheet;
     // Last: it must let go of the framework's resize corner first.

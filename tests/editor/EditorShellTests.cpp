@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "toolkit/ui/Settings.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,13 @@ TEST_F (EditorShell, ResizingScalesEveryChildAndTheValueBoxFonts)
         R screen, blend, lamp;
         int boxWidth, boxHeight;
         float fontHeight;
+        R noticeChip; // follows the bottom-left corner
     };
 
     const Case cases[] = {
-        { 1740, 960, { 135, 45, 1470, 300 }, { 123, 468, 353, 353 }, { 1595, 620, 81, 81 }, 237, 66, 21.0f },
-        { 1000, 552, { 78, 26, 845, 172 }, { 71, 269, 203, 203 }, { 916, 356, 46, 46 }, 136, 38, 13.3f },
-        { 1160, 640, { 90, 30, 980, 200 }, { 82, 312, 236, 236 }, { 1063, 413, 54, 54 }, 158, 44, 14.0f },
+        { 1740, 960, { 135, 45, 1470, 300 }, { 123, 468, 353, 353 }, { 1595, 620, 81, 81 }, 237, 66, 21.0f, { 27, 915, 195, 33 } },
+        { 1000, 552, { 78, 26, 845, 172 }, { 71, 269, 203, 203 }, { 916, 356, 46, 46 }, 136, 38, 13.3f, { 15, 527, 112, 18 } },
+        { 1160, 640, { 90, 30, 980, 200 }, { 82, 312, 236, 236 }, { 1063, 413, 54, 54 }, 158, 44, 14.0f, { 18, 610, 130, 22 } },
     };
 
     for (const auto& c : cases)
@@ -77,6 +79,9 @@ TEST_F (EditorShell, ResizingScalesEveryChildAndTheValueBoxFonts)
         EXPECT_FLOAT_EQ (editor->screen.uiScale, (float) c.width / 1160.0f);
         EXPECT_EQ (editor->blendKnob.getBounds(), c.blend);
         EXPECT_EQ (editor->powerLamp.getBounds(), c.lamp);
+        ASSERT_NE (editor->updateNotice, nullptr);
+        EXPECT_EQ (editor->updateNotice->getBounds(), R (0, 0, c.width, c.height));
+        EXPECT_EQ (editor->updateNotice->chipArea, c.noticeChip);
 
         for (auto& box : editor->valueBoxes)
         {
@@ -140,8 +145,8 @@ TEST_F (EditorShell, MembersAreDeclaredInOwnershipOrder)
         &e.userPresetMenu, &e.plateCache, &e.plateCacheScale, &e.glassLookAndFeel, &e.screen, &e.chipStrip,
         &e.vuMeter, &e.blendKnob, &e.resonanceKnob, &e.detectKnob, &e.overrideKnob, &e.outputKnob, &e.clipKnob,
         &e.valueBoxes, &e.engageToggle, &e.powerToggle, &e.soloButton, &e.optionsDots, &e.presetsButton,
-        &e.powerLamp, &e.sliderAttachments, &e.buttonAttachments, &e.tooltipHost, &e.shortcuts,
-        &e.shortcutSheet, &e.cornerResizerLnF,
+        &e.powerLamp, &e.sliderAttachments, &e.buttonAttachments, &e.tooltipHost, &e.updateNotice,
+        &e.shortcuts, &e.shortcutSheet, &e.cornerResizerLnF,
     };
 
     for (size_t i = 1; i < std::size (order); ++i)
@@ -156,7 +161,7 @@ TEST_F (EditorShell, ChildrenAreAddedInTheirOrderWithTheCornerAboveAll)
     const std::vector<juce::Component*> expected {
         &e.screen, &e.chipStrip, &e.vuMeter, &e.powerLamp,
         &e.blendKnob, &e.resonanceKnob, &e.detectKnob, &e.overrideKnob, &e.outputKnob, &e.clipKnob,
-        &e.engageToggle, &e.powerToggle, &e.presetsButton, &e.soloButton, &e.optionsDots,
+        &e.engageToggle, &e.powerToggle, &e.presetsButton, &e.soloButton, &e.optionsDots, e.updateNotice.get(),
     };
 
     std::vector<juce::Component*> panel;
@@ -237,4 +242,27 @@ TEST_F (EditorShell, EndingAllGesturesWithNothingOpenTellsTheHostNothing)
 {
     editor->endControlGestures();
     EXPECT_TRUE (host.events.empty());
+}
+
+TEST_F (EditorShell, ACachedNewerVersionShowsTheUpdateChipAtTheBottomLeft)
+{
+    orlen5::ui::Settings settings;
+    settings.writeText ("updates.Sbrl.latest", "0.3.0");
+    settings.writeText ("updates.Sbrl.checkedAt", juce::String (juce::Time::currentTimeMillis()));
+
+    editor.reset();
+    openEditor();
+    auto& notice = *editor->updateNotice;
+    auto& chip = notice.getChip();
+
+    EXPECT_TRUE (chip.isVisible());
+    EXPECT_EQ (chip.text, "UPDATE 0.3.0");
+    EXPECT_TRUE (notice.chipArea.contains (chip.getBounds())) << chip.getBounds().toString();
+
+    // The overlay lets clicks through to the panel everywhere but the chip.
+    editor->setVisible (true);
+    EXPECT_EQ (editor->getComponentAt (editor->blendKnob.getBounds().getCentre()), &editor->blendKnob);
+    EXPECT_EQ (editor->getComponentAt (chip.getBounds().getCentre()), &chip);
+
+    settings.writeText ("updates.Sbrl.latest", {});
 }
