@@ -85,11 +85,7 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
     }
     else
     {
-        for (int i = 0; i < padded; i += 2)
-        {
-            const __m128 pair = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (x + 1 + i)));
-            _mm_storeu_pd (F + 1 + i, logCosh2 (_mm_cvtps_pd (pair)));
-        }
+        logCoshRun (x + 1, F + 1, padded);
 
         const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
         const __m128d limit = _mm_set1_pd (clipQuotientThreshold);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 // The output pass runs four samples at a time with its own double-precision
@@ -143,6 +144,31 @@ TEST (OutputPassEquivalence, LogCoshKernelAgreesWithThePlainFormula)
     EXPECT_EQ (sobrel::logCosh (100.0f), 100.0 - 0.69314718055994530942);
     EXPECT_EQ (sobrel::logCosh (INFINITY), INFINITY);
     EXPECT_EQ (sobrel::logCosh (-3.0e38f), (double) 3.0e38f - 0.69314718055994530942);
+}
+
+TEST (OutputPassEquivalence, LogCoshIsTheSameAtEveryVectorWidth)
+{
+    // The output pass takes four lanes at a time where the processor has
+    // them, two otherwise, and the clipper's memory one: all must agree to
+    // the bit, or the block size would change the audio.
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> audio (-1.5f, 1.5f);
+    std::vector<float> x = { 0.0f, -0.0f, 1e-30f, -1e-7f, 1e-3f, 0.4406868f, -0.4406868f, 0.5f, 1.0f, -3.0f,
+                             19.9f, 20.0f, -40.0f, 1e30f, -3.0e38f, INFINITY, -INFINITY };
+    for (int i = 0; i < 4000; ++i)
+        x.push_back (i % 10 == 0 ? 30.0f * audio (rng) : audio (rng));
+    while (x.size() % 4 != 0)
+        x.push_back (0.25f);
+
+    std::vector<double> wide (x.size()), narrow (x.size());
+    sobrel::logCoshRun (x.data(), wide.data(), (int) x.size(), true);
+    sobrel::logCoshRun (x.data(), narrow.data(), (int) x.size(), false);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double single = sobrel::logCosh (x[i]);
+        ASSERT_EQ (std::memcmp (&wide[i], &single, sizeof (double)), 0) << x[i];
+        ASSERT_EQ (std::memcmp (&narrow[i], &single, sizeof (double)), 0) << x[i];
+    }
 }
 
 TEST (OutputPassEquivalence, MatchesThePerSampleFormulaOnABassLine)
