@@ -168,7 +168,6 @@ TEST_P (EngineEquivalence, SameDecisionsAndTheSameAudioWithinRounding)
         const auto d = compareAudio (*got, reference.audio);
         EXPECT_LT (d.relativeEnergyDb, -100.0);
         EXPECT_LT (d.largest, 1e-5);
-        std::printf ("%s: error energy %.1f dB, largest difference %.3g\n", w.name, d.relativeEnergyDb, d.largest);
     }
 }
 
@@ -178,3 +177,71 @@ INSTANTIATE_TEST_SUITE_P (Workloads, EngineEquivalence,
                                              Workload { "Chord48k", "chord at 48 kHz", 48000.0, true },
                                              Workload { "Chord44k1", "chord at 44.1 kHz", 44100.0, true }),
                           [] (const auto& info) { return std::string (info.param.id); });
+
+// The slot assignment and the peak filter's decision are skipped while nothing
+// they read changes; every change of chips, override, resonance and Detect
+// between chunks of odd sizes must still reach them at the same tick.
+TEST (EngineEquivalence, SettingsChangingBetweenChunksOfAnySize)
+{
+    const Workload chord { "Chord48k", "chord at 48 kHz", 48000.0, true };
+    const Workload bass { "BassLine48k", "bass line at 48 kHz", 48000.0, false };
+    const int length = (int) (4.0 * chord.sampleRate);
+    auto input = signalFor (chord, length);
+    const auto line = signalFor (bass, length);
+    for (int c = 0; c < 2; ++c)
+        input.addFrom (c, 0, line, c, 0, length, 0.5f);
+
+    // Settings by time in seconds, applied before the chunk that starts there.
+    const auto settingsAt = [] (double t)
+    {
+        sobrel::EngineSettings s;
+        s.blend = 0.8f;
+        s.clip = 0.5f;
+        s.resonance = t < 1.4 ? 0.8f : t < 1.6 ? 0.0f : t < 2.0 ? 0.5f : 1.0f;
+        s.chipOn[1] = ! (t >= 0.6 && t < 1.2);
+        s.chipOn[0] = ! (t >= 0.9 && t < 1.1);
+        s.chipOn[2] = ! (t >= 3.0 && t < 3.3);
+        s.overrideOn = t >= 1.8 && t < 2.3;
+        s.overrideHz = t < 2.1 ? 60.0f : 45.0f;
+        s.detectHz = t < 2.6 ? 350.0f : 200.0f;
+        return s;
+    };
+
+    sobrel::SobrelEngine engine;
+    sobrel::test::ReferenceEngine reference;
+    engine.settings = reference.settings = settingsAt (0.0);
+    engine.prepare (chord.sampleRate, 512);
+    reference.prepare (chord.sampleRate, 512);
+
+    auto got = input, expected = input;
+    const int plan[] = { 512, 1, 7, 300, 33, 64, 129 };
+    int states = 0, chunks = 0;
+    std::array<int, 3> lastState {};
+    for (int start = 0; start < length; ++chunks)
+    {
+        const int n = std::min (plan[chunks % 7], length - start);
+        engine.settings = reference.settings = settingsAt (start / chord.sampleRate);
+        juce::AudioBuffer<float> a (got.getArrayOfWritePointers(), 2, start, n);
+        juce::AudioBuffer<float> b (expected.getArrayOfWritePointers(), 2, start, n);
+        engine.processChunk (a);
+        reference.processChunk (b);
+        start += n;
+
+        for (size_t slot = 0; slot < 3; ++slot)
+        {
+            const auto& x = engine.getSlots()[slot];
+            const auto& y = reference.getSlots()[slot];
+            const int state = y.generator.lockLevel > 0.1f ? 2 : (y.amplitude > 0.0f ? 1 : 0);
+            ASSERT_EQ (x.generator.lockLevel > 0.1f ? 2 : (x.amplitude > 0.0f ? 1 : 0), state) << "slot " << slot << ", sample " << start;
+            ASSERT_NEAR (x.frequency, y.frequency, 1e-5f * y.frequency) << "slot " << slot << ", sample " << start;
+            states += state != lastState[slot] ? 1 : 0;
+            lastState[slot] = state;
+        }
+        ASSERT_EQ (engine.getPeakFilter().enabled, reference.getPeakFilter().enabled) << start;
+    }
+    EXPECT_GE (states, 6); // the schedule moved the slots around
+
+    const auto d = compareAudio (got, expected);
+    EXPECT_LT (d.relativeEnergyDb, -100.0);
+    EXPECT_LT (d.largest, 1e-5);
+}

@@ -33,6 +33,7 @@ public:
     const std::array<GeneratorSlot, numSlots>& getSlots() const noexcept { return slots; }
     const FundamentalTracker& getTracker() const noexcept { return tracker; }
     float getSubPeak() const noexcept { return subPeak; }
+    const PeakFilter& getPeakFilter() const noexcept { return peakFilter; }
 
     // The difference function summed in the layout the engine's analysis used
     // to: lane k adds the terms j = k mod 32 in order of j, then the lanes are
