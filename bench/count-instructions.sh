@@ -18,7 +18,7 @@ count() {
     valgrind --tool=callgrind --callgrind-out-file="$out/$1.out" \
              --toggle-collect='SobrelAudioProcessor::processBlock*' \
              "$driver" "$workload" "$settle" "$1" >/dev/null 2>"$out/$1.log"
-    callgrind_annotate "$out/$1.out" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
+    callgrind_annotate "$out/$1.out" | awk '/PROGRAM TOTALS/ && ! done { gsub(",", "", $1); print $1; done = 1 }'
 }
 
 a=$(count $short)
