@@ -8,8 +8,8 @@ namespace sobrel::lanes
 // vector extension. A kernel written once on them is compiled to whatever the
 // calling function may use: two-double registers on the baseline, four-double
 // registers inside a function built for AVX. Each lane takes the same IEEE
-// steps either way (no fused multiply-add is formed: the build keeps to the
-// standard's rules), so every width gives the same bits.
+// steps either way (neither instruction set has a fused multiply-add, and the
+// build contracts none), so every width gives the same bits.
 template <int N>
 struct Of;
 

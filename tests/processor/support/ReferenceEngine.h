@@ -15,11 +15,12 @@
 
 namespace sobrel::test
 {
-// The engine written the plain way, one sample at a time, as it ran before its
-// per-frame cost was brought down: every tracker tick assigns the slots and
-// asks the peak filter, every analysis sums all 256 terms of every lag, every
-// heard generator takes the sine of its phase, and the output stage runs the
-// per-sample clipper. The engine is held to it.
+// The engine written the plain way, one sample at a time: every tracker tick
+// assigns the slots and asks the peak filter, every heard generator takes the
+// sine of its phase on its own, the analysis sums its difference function in
+// plain loops, and the output stage runs the per-sample clipper. The engine,
+// which renders spans between the ticks that matter and runs several lanes at
+// a time, is held to it.
 class ReferenceEngine
 {
 public:
@@ -35,9 +36,9 @@ public:
     float getSubPeak() const noexcept { return subPeak; }
     const PeakFilter& getPeakFilter() const noexcept { return peakFilter; }
 
-    // The difference function summed in the layout the engine's analysis used
-    // to: lane k adds the terms j = k mod 32 in order of j, then the lanes are
-    // added pairwise, halving the width each time.
+    // The difference function in the summation order the tracker has always
+    // used, in plain loops: lane k adds the terms j = k mod 32 in order of j,
+    // then the lanes are added pairwise, halving the width each time.
     static void interleavedDifference (const float* window, int maxLag, float* d) noexcept;
 
 private:
