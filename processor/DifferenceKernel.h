@@ -11,9 +11,9 @@ namespace sobrel::detail
 // allowWide false keeps to the baseline instruction set (for comparison).
 //
 // Reusing the sums of the terms an earlier analysis already added (the window
-// moves by 32 terms per analysis) would cost a fifth, but changes the
-// rounding of d, and with it now and then the last bit of a located
-// frequency; through the generators and the resonance peak filter that grows
-// into output differences near -70 dB. The order stays as it is.
+// moves by 32 terms per analysis) would cost about a quarter as much, but
+// changes the rounding of d, and with it now and then the last bit of a
+// located frequency; through the generators and the resonance peak filter
+// that grows into output differences near -70 dB. The order stays as it is.
 void computeDifference (const float* window, int maxLag, float* d, bool allowWide = true) noexcept;
 } // namespace sobrel::detail
