@@ -1,6 +1,7 @@
 #include "processor/Crossover.h"
 
 #include <cmath>
+#include <limits>
 
 namespace sobrel
 {
@@ -36,6 +37,39 @@ bool Crossover::retune (float newCutoffHz) noexcept
     cutoffHz = newCutoffHz;
     design();
     return true;
+}
+
+void Crossover::processMono (const float* left, const float* right, float* low, int numSamples) noexcept
+{
+    // Local copies keep the state in registers; writes to low cannot alias it.
+    // A low-pass stage has b2 = b0, so b0 x serves both (the same product).
+    const float b0 = stage[0].b0, b1 = stage[0].b1, a1 = stage[0].a1, a2 = stage[0].a2;
+    const float d0 = stage[1].b0, d1 = stage[1].b1, c1 = stage[1].a1, c2 = stage[1].a2;
+    float z1 = state[0].z1, z2 = state[0].z2, w1 = state[1].z1, w2 = state[1].z2;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = (left[i] + right[i]) * 0.5f;
+        const float bx = b0 * x;
+        const float u = bx + z1;
+        z1 = b1 * x - a1 * u + z2;
+        z2 = bx - a2 * u;
+
+        const float du = d0 * u;
+        float y = du + w1;
+        w1 = d1 * u - c1 * y + w2;
+        w2 = du - c2 * y;
+
+        if (! (std::abs (y) <= std::numeric_limits<float>::max()))
+        {
+            z1 = z2 = w1 = w2 = 0.0f;
+            y = 0.0f;
+        }
+        low[i] = y;
+    }
+    state[0].z1 = z1;
+    state[0].z2 = z2;
+    state[1].z1 = w1;
+    state[1].z2 = w2;
 }
 
 void Crossover::design() noexcept

@@ -21,6 +21,11 @@ public:
 
     float process (float x) noexcept { return state[1].process (stage[1], state[0].process (stage[0], x)); }
 
+    // The mono sum (left + right) / 2 of a chunk through both stages, into
+    // low; a sample the filter cannot represent restarts it and reads as 0
+    // (resetState). Sample for sample what process gives.
+    void processMono (const float* left, const float* right, float* low, int numSamples) noexcept;
+
     // Full-scale input near the largest float overflows the stages; their
     // state would then stay NaN for good.
     void resetState() noexcept

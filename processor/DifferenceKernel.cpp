@@ -1,5 +1,7 @@
 #include "processor/DifferenceKernel.h"
 
+#include "processor/InstructionSet.h"
+
 #include <array>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -88,10 +90,49 @@ void differenceSse (const Runs& runs, int maxLag, float* d) noexcept
     }
 }
 
+// The same pairing as the narrower forms: j + 16, j + 8, j + 4.
+__attribute__ ((target ("avx"))) inline float reduceAvx (__m256 acc0, __m256 acc1, __m256 acc2, __m256 acc3) noexcept
+{
+    const __m256 sum = _mm256_add_ps (_mm256_add_ps (acc0, acc2), _mm256_add_ps (acc1, acc3));
+    const __m128 half = _mm_add_ps (_mm256_castps256_ps128 (sum), _mm256_extractf128_ps (sum, 1));
+    const __m128 pair = _mm_add_ps (half, _mm_movehl_ps (half, half));
+    return _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
+}
+
 __attribute__ ((target ("avx"))) void differenceAvx (const Runs& runs, int maxLag, float* d) noexcept
 {
     const float* x = runs.x();
-    for (int t = 1; t <= maxLag; ++t)
+    int t = 1;
+
+    // Three lags at a time share each load of x; each lag's sums take the
+    // same steps as on its own.
+    for (; t + 2 <= maxLag; t += 3)
+    {
+        const float* z = runs.z (t);
+        const float* y = runs.z (t + 1);
+        const float* w = runs.z (t + 2);
+        __m256 a[4], b[4], c[4];
+        for (int q = 0; q < 4; ++q)
+            a[q] = b[q] = c[q] = _mm256_setzero_ps();
+
+        for (int j = 0; j < terms; j += lanes)
+            for (int q = 0; q < 4; ++q)
+            {
+                const __m256 v = _mm256_loadu_ps (x + j + 8 * q);
+                const __m256 p = _mm256_sub_ps (v, _mm256_loadu_ps (z + j + 8 * q));
+                const __m256 r = _mm256_sub_ps (v, _mm256_loadu_ps (y + j + 8 * q));
+                const __m256 s = _mm256_sub_ps (v, _mm256_loadu_ps (w + j + 8 * q));
+                a[q] = _mm256_add_ps (a[q], _mm256_mul_ps (p, p));
+                b[q] = _mm256_add_ps (b[q], _mm256_mul_ps (r, r));
+                c[q] = _mm256_add_ps (c[q], _mm256_mul_ps (s, s));
+            }
+
+        d[t] = reduceAvx (a[0], a[1], a[2], a[3]);
+        d[t + 1] = reduceAvx (b[0], b[1], b[2], b[3]);
+        d[t + 2] = reduceAvx (c[0], c[1], c[2], c[3]);
+    }
+
+    for (; t <= maxLag; ++t)
     {
         const float* z = runs.z (t);
         __m256 acc0 = _mm256_setzero_ps(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
@@ -107,21 +148,9 @@ __attribute__ ((target ("avx"))) void differenceAvx (const Runs& runs, int maxLa
             acc2 = _mm256_add_ps (acc2, _mm256_mul_ps (d2, d2));
             acc3 = _mm256_add_ps (acc3, _mm256_mul_ps (d3, d3));
         }
-
-        // The same pairing as the narrower forms: j + 16, j + 8, j + 4.
-        const __m256 sum = _mm256_add_ps (_mm256_add_ps (acc0, acc2), _mm256_add_ps (acc1, acc3));
-        const __m128 half = _mm_add_ps (_mm256_castps256_ps128 (sum), _mm256_extractf128_ps (sum, 1));
-        const __m128 pair = _mm_add_ps (half, _mm_movehl_ps (half, half));
-        d[t] = _mm_cvtss_f32 (_mm_add_ss (pair, _mm_shuffle_ps (pair, pair, 1)));
+        d[t] = reduceAvx (acc0, acc1, acc2, acc3);
     }
 }
-
-// Decided once at load time, before any audio thread exists.
-const bool useAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
 #endif
 } // namespace
 
@@ -142,7 +171,7 @@ void computeDifference (const float* w, int maxLag, float* d, [[maybe_unused]] b
     const Runs runs { same.data(), other.data(), maxLag / 2, maxLag / 2 - 1 + parity };
 
 #if SOBREL_X86
-    if (useAvx && allowWide)
+    if (avxAvailable() && allowWide)
         differenceAvx (runs, maxLag, d);
     else
         differenceSse (runs, maxLag, d);

@@ -34,5 +34,19 @@ struct EnvelopeFollower
         level += (magnitude - level) * (magnitude > level ? attackCoef : releaseCoef);
         return level;
     }
+
+    // process over a run of samples, the level after each into levels.
+    void processBlock (const float* x, float* levels, int numSamples) noexcept
+    {
+        const float attack = attackCoef, release = releaseCoef;
+        float l = level;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float magnitude = std::abs (x[i]);
+            l += (magnitude - l) * (magnitude > l ? attack : release);
+            levels[i] = l;
+        }
+        level = l;
+    }
 };
 } // namespace sobrel

@@ -97,7 +97,7 @@ void FundamentalTracker::analyse() noexcept
     std::copy_n (ring.begin() + start, firstPart, window.begin());
     std::copy_n (ring.begin(), n - firstPart, window.begin() + firstPart);
 
-    differenceFast (window.data(), maxLag, difference.data());
+    (differenceForm != nullptr ? differenceForm : differenceFast) (window.data(), maxLag, difference.data());
 
     // Cumulative-mean normalisation: dips well below 1 mark periodicity.
     dn.fill (0.0f);

@@ -54,6 +54,12 @@ public:
     // The form the analysis runs.
     static void differenceFast (const float* window, int maxLag, float* d) noexcept;
 
+    // Another way for the analyses to compute the difference function from
+    // the window (null: the engine's own), so a slower form can be run in its
+    // place as a reference.
+    using DifferenceForm = void (*) (const float* window, int maxLag, float* d);
+    void useDifferenceForm (DifferenceForm form) noexcept { differenceForm = form; }
+
 private:
     void analyse() noexcept;
     double refinedLag (const DifferenceCurve& curve, int t) const noexcept;
@@ -76,5 +82,6 @@ private:
     float pendingOctaveHz = 0.0f;
     int pendingOctaveCount = 0;
     int analysisCount = 0;
+    DifferenceForm differenceForm = nullptr;
 };
 } // namespace sobrel

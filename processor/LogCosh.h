@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/VectorLanes.h"
+
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -11,85 +13,101 @@
 
 namespace sobrel
 {
-// ln cosh x = |x| + log1p(exp(-2|x|)) - ln 2, the integral of tanh that the
-// output clipper differentiates. The library's expf and log1pf cost about 90
-// instructions a sample; here both are short polynomials (each within about
-// one unit in the last place, as the library's are) that run four samples at
-// a time. The sum keeps the same float steps as the plain formula, so the
-// result stays within a unit or two of the sum's last place of it. Scalar
-// calls run the very same kernel in one lane, so a sample's result does not
-// depend on where it falls in a vector.
-#if SOBREL_LOGCOSH_SSE
-inline __m128 logCosh4 (__m128 x) noexcept
+// ln cosh x, the integral of tanh that the output clipper differentiates, in
+// double precision. The clipper divides the difference of 2.0 successive
+// values by an input step that can be as small as 1e-4, so an integral good
+// to single precision (an absolute error near 6e-8 for every x, since it is a
+// difference of 2.0 numbers near ln 2) comes out as noise up to 6e-4. Here
+// the error stays within a few units of 1e-16 for |x| up to 1 (a few units of
+// 1e-17 near 0) and a unit in the last place of |x| above.
+//
+// ln cosh a = a + ln((1 + e) / 2) with e = exp(-2a), a = |x|: no ln 2 is
+// subtracted, so for small a the result is a + log(m) with log(m) close to -a,
+// each accurate to its own last place. exp and log are the classic
+// range-reduced kernels (a rational exp on |r| <= ln 2 / 2, the log through
+// s = f / (2 + f)). The kernel is written once on N-lane vectors
+// (VectorLanes.h); every width, and the scalar call, gives the same bits.
+template <int N>
+__attribute__ ((always_inline)) inline void logCoshLanes (const float* x, double* result) noexcept
 {
-    const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const __m128 a = _mm_and_ps (x, signMask);
+    using D = typename lanes::Of<N>::Double;
+    using M = typename lanes::Of<N>::Mask;
+    using I = typename lanes::Of<N>::Int;
+    using F = typename lanes::Of<N>::Float;
+    const D zero {};
 
-    // exp(y) for y = -2|x|, held above the normal range's end: beyond it the
-    // log1p term is far below the last place of |x| and drops out of the sum.
-    const __m128 y = _mm_max_ps (_mm_mul_ps (a, _mm_set1_ps (-2.0f)), _mm_set1_ps (-87.0f));
-    const __m128 halfBias = _mm_set1_ps (-0.5f); // y <= 0: round to nearest by adding -0.5 and truncating
-    const __m128i n = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (y, _mm_set1_ps (1.44269504088896341f)), halfBias));
-    const __m128 nf = _mm_cvtepi32_ps (n);
-    __m128 r = _mm_sub_ps (y, _mm_mul_ps (nf, _mm_set1_ps (0.693359375f)));
-    r = _mm_sub_ps (r, _mm_mul_ps (nf, _mm_set1_ps (-2.12194440e-4f)));
+    F xf;
+    lanes::load (xf, x);
+    const D xd = __builtin_convertvector (xf, D);
+    const D a = xd < 0.0 ? -xd : xd;
 
-    __m128 p = _mm_set1_ps (1.9875691500e-4f);
-    p = _mm_add_ps (_mm_mul_ps (p, r), _mm_set1_ps (1.3981999507e-3f));
-    p = _mm_add_ps (_mm_mul_ps (p, r), _mm_set1_ps (8.3334519073e-3f));
-    p = _mm_add_ps (_mm_mul_ps (p, r), _mm_set1_ps (4.1665795894e-2f));
-    p = _mm_add_ps (_mm_mul_ps (p, r), _mm_set1_ps (1.6666665459e-1f));
-    p = _mm_add_ps (_mm_mul_ps (p, r), _mm_set1_ps (5.0000001201e-1f));
-    p = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_mul_ps (p, r), r), r), _mm_set1_ps (1.0f));
-    const __m128 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
-    const __m128 e = _mm_mul_ps (p, scale); // in (0, 1]
+    // exp(y), y = -2a held at -40 and above: e^-40 is below half a unit in
+    // the last place of every a that reaches it.
+    D y = a * -2.0;
+    y = y > -40.0 ? y : -40.0;
+    // y <= 0: the nearest k by subtracting a half and truncating.
+    const I k = __builtin_convertvector (y * 1.44269504088896338700e+00 - 0.5, I);
+    const D kd = __builtin_convertvector (k, D);
+    const D hi = y - kd * 6.93147180369123816490e-01;
+    const D lo = kd * 1.90821492927058770002e-10;
+    const D r = hi - lo;
+    const D t = r * r;
+    D p = zero + 4.13813679705723846039e-08;
+    p = p * t + -1.65339022054652515390e-06;
+    p = p * t + 6.61375632143793436117e-05;
+    p = p * t + -2.77777777770155933842e-03;
+    p = p * t + 1.66666666666666019037e-01;
+    const D c = r - t * p;
+    const D q = (r * c) / (2.0 - c);
+    const D er = 1.0 - ((lo - q) - hi);
+    // 2^k (k from -58 to 0) made as a float and widened, which is exact.
+    const D e = er * __builtin_convertvector ((F) ((k + 127) << 23), D); // in (0, 1]
 
-    // log1p(e): log of u = 1 + e, plus what the rounding of u lost, over u.
-    const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 u = _mm_add_ps (one, e);
-    const __m128 lost = _mm_sub_ps (e, _mm_sub_ps (u, one));
-    const __m128 high = _mm_cmpgt_ps (u, _mm_set1_ps (1.41421356237f));
-    const __m128 k = _mm_and_ps (high, one);
-    const __m128 m = _mm_sub_ps (u, _mm_and_ps (high, _mm_mul_ps (u, _mm_set1_ps (0.5f))));
-    const __m128 f = _mm_sub_ps (m, one);
-    const __m128 z = _mm_mul_ps (f, f);
+    // ln((1 + e) / 2) = log(u / 2) + lost / u, u = 1 + e rounded, lost what the
+    // rounding dropped. u / 2 = m x 2^j with m near 1: m = u / 2 (j = 0) from
+    // u = sqrt 2 up, else m = u (j = -1). f = m - 1 is exact either way.
+    const D u = 1.0 + e;
+    const D lost = e - (u - 1.0);
+    const M upper = u >= 1.41421356237309504880;
+    const D m = upper ? u * 0.5 : u;
+    const D f = m - 1.0;
+    const D j = upper ? zero : -1.0;
+    const D s = f / (2.0 + f);
+    const D z = s * s;
+    const D w = z * z;
+    // The log kernel's polynomial R(z), z = s^2, split into its odd and even
+    // powers of z, as the classic kernel evaluates it.
+    D odd = w * 1.479819860511658591e-01 + 1.818357216161805012e-01;
+    odd = w * odd + 2.857142874366239149e-01;
+    odd = w * odd + 6.666666666666735130e-01;
+    D even = w * 1.531383769920937332e-01 + 2.222219843214978396e-01;
+    even = w * even + 3.999999999940941908e-01;
+    const D R = z * odd + w * even;
+    const D hfsq = 0.5 * (f * f);
+    const D inner = s * (hfsq + R) + j * 1.90821492927058770002e-10;
+    const D logHalfU = j * 6.93147180369123816490e-01 - ((hfsq - inner) - f);
 
-    __m128 q = _mm_set1_ps (7.0376836292e-2f);
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (-1.1514610310e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (1.1676998740e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (-1.2420140846e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (1.4249322787e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (-1.6668057665e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (2.0000714765e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (-2.4999993993e-1f));
-    q = _mm_add_ps (_mm_mul_ps (q, f), _mm_set1_ps (3.3333331174e-1f));
-    q = _mm_mul_ps (_mm_mul_ps (q, f), z);
-    q = _mm_add_ps (q, _mm_mul_ps (k, _mm_set1_ps (-2.12194440e-4f)));
-    q = _mm_sub_ps (q, _mm_mul_ps (z, _mm_set1_ps (0.5f)));
-    __m128 logU = _mm_add_ps (f, q);
-    logU = _mm_add_ps (logU, _mm_mul_ps (k, _mm_set1_ps (0.693359375f)));
-    const __m128 l = _mm_add_ps (logU, _mm_div_ps (lost, u));
-
-    return _mm_sub_ps (_mm_add_ps (a, l), _mm_set1_ps (0.693147182f));
+    lanes::store (result, (a + logHalfU) + lost / u);
 }
 
-inline float logCosh (float x) noexcept
+inline double logCosh (float x) noexcept
 {
-    return _mm_cvtss_f32 (logCosh4 (_mm_set_ss (x)));
+    const float pair[2] = { x, x };
+    double result[2];
+    logCoshLanes<2> (pair, result);
+    return result[0];
 }
-#else
-inline float logCosh (float x) noexcept
-{
-    const float a = std::abs (x);
-    return a + std::log1p (std::exp (-2.0f * a)) - 0.693147182f;
-}
-#endif
 
-// The plain formula with the library's functions, the reference the fast
-// form is held to.
-inline float logCoshReference (float x) noexcept
+// logCosh of x[0] to x[n - 1] into result, n a multiple of 4, four lanes at a
+// time where the processor has them (allowWide false keeps to two, for
+// comparison).
+void logCoshRun (const float* x, double* result, int n, bool allowWide = true) noexcept;
+
+// The plain formula in double precision with the library's functions, the
+// reference the kernel is held to.
+inline double logCoshReference (float x) noexcept
 {
-    const float a = std::abs (x);
-    return a + std::log1p (std::exp (-2.0f * a)) - 0.693147182f;
+    const double a = std::abs ((double) x);
+    return a + std::log1p (std::exp (-2.0 * a)) - 0.69314718055994530942;
 }
 } // namespace sobrel

@@ -54,7 +54,7 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
     alignas (16) float dry[runLength];
     alignas (16) float out[runLength];
     float x[runLength + 4];
-    float F[runLength + 4];
+    double F[runLength + 4];
 
     std::memcpy (dry, channel, sizeof (float) * (size_t) n);
     const int padded = (n + 3) & ~3;
@@ -71,8 +71,6 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
         _mm_storeu_ps (x + 1 + i, xv);
     }
 
-    const __m128 zero = _mm_setzero_ps();
-
     if (clipIdle)
     {
         // Clip is 0 throughout: the clipper passes x, and its memory is
@@ -87,28 +85,33 @@ void clipChannelRun (const RunValues& v, float* channel, int n, bool solo, bool 
     }
     else
     {
-        for (int i = 0; i < padded; i += 4)
-            _mm_storeu_ps (F + 1 + i, logCosh4 (_mm_loadu_ps (x + 1 + i)));
+        logCoshRun (x + 1, F + 1, padded);
 
-        const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 tiny = _mm_set1_ps (1e-4f);
+        const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d limit = _mm_set1_pd (clipQuotientThreshold);
+        const __m128 zero = _mm_setzero_ps();
 
         for (int i = 0; i < padded; i += 4)
         {
+            // Steps and quotients in double precision, two lanes at a time;
+            // the step of two floats is exact there.
             const __m128 xv = _mm_loadu_ps (x + 1 + i);
             const __m128 pv = _mm_loadu_ps (x + i);
-            const __m128 d = _mm_sub_ps (xv, pv);
-            const __m128 apart = _mm_cmpgt_ps (_mm_and_ps (d, signMask), tiny);
-            __m128 clipped = _mm_div_ps (_mm_sub_ps (_mm_loadu_ps (F + 1 + i), _mm_loadu_ps (F + i)), d);
+            const __m128d d0 = _mm_sub_pd (_mm_cvtps_pd (xv), _mm_cvtps_pd (pv));
+            const __m128d d1 = _mm_sub_pd (_mm_cvtps_pd (_mm_movehl_ps (xv, xv)), _mm_cvtps_pd (_mm_movehl_ps (pv, pv)));
+            const __m128d q0 = _mm_div_pd (_mm_sub_pd (_mm_loadu_pd (F + 1 + i), _mm_loadu_pd (F + i)), d0);
+            const __m128d q1 = _mm_div_pd (_mm_sub_pd (_mm_loadu_pd (F + 3 + i), _mm_loadu_pd (F + 2 + i)), d1);
+            __m128 clipped = _mm_movelh_ps (_mm_cvtpd_ps (q0), _mm_cvtpd_ps (q1));
 
-            if (_mm_movemask_ps (apart) != 0xf)
+            const int apart = _mm_movemask_pd (_mm_cmpgt_pd (_mm_and_pd (d0, magnitude), limit))
+                              | (_mm_movemask_pd (_mm_cmpgt_pd (_mm_and_pd (d1, magnitude), limit)) << 2);
+            if (apart != 0xf)
             {
                 // Inputs too close for the difference quotient: tanh of their mean.
                 alignas (16) float lanes[4];
                 _mm_store_ps (lanes, clipped);
-                const int mask = _mm_movemask_ps (apart);
                 for (int k = 0; k < 4; ++k)
-                    if ((mask & (1 << k)) == 0)
+                    if ((apart & (1 << k)) == 0)
                         lanes[k] = std::tanh ((x[i + k] + x[i + k + 1]) * 0.5f);
                 clipped = _mm_load_ps (lanes);
             }

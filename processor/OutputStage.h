@@ -7,11 +7,13 @@
 
 namespace sobrel
 {
-// Memory of the anti-aliased soft clipper for one output channel.
+// Memory of the anti-aliased soft clipper for one output channel. The
+// integral is kept in double precision: the clipper divides the difference of
+// two of them by the input step.
 struct ClipState
 {
     float previousInput = 0.0f;
-    float previousIntegral = 0.0f;
+    double previousIntegral = 0.0;
 };
 
 // Where the output smoothers head for the current settings.
@@ -53,20 +55,26 @@ inline void replaceNonFinite (float* samples, int numSamples) noexcept
 }
 
 
+// Steps of the clipper's input at or below this use tanh of the mean instead
+// of the difference quotient.
+constexpr double clipQuotientThreshold = 1e-4;
+
 // tanh clipper, anti-aliased by the first-order antiderivative method, mixed
 // with the unclipped signal by clipMix. The memory is updated whether or not
-// the clipper is in use, so bringing Clip up does not jump.
+// the clipper is in use, so bringing Clip up does not jump. The difference
+// quotient is taken in double precision (the step of two floats is exact
+// there) and only its result is rounded to single precision.
 inline float softClip (ClipState& state, float x, float clipMix) noexcept
 {
-    const float F = logCosh (x);
+    const double F = logCosh (x);
     float shaped = x;
 
     if (clipMix > 0.0f)
     {
         const float p = state.previousInput;
-        const float d = x - p;
-        const float clipped = std::abs (d) > 1e-4f ? (F - state.previousIntegral) / d
-                                                    : std::tanh ((p + x) * 0.5f);
+        const double d = (double) x - (double) p;
+        const float clipped = std::abs (d) > clipQuotientThreshold ? (float) ((F - state.previousIntegral) / d)
+                                                                   : std::tanh ((p + x) * 0.5f);
         shaped = x + (clipped - x) * clipMix;
     }
 

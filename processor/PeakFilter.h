@@ -38,5 +38,22 @@ struct PeakFilter
         z2 = b2 * x - a2 * y;
         return y;
     }
+
+    // process over a run in place, with the state held locally.
+    void processBlock (float* samples, int numSamples) noexcept
+    {
+        const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+        float s1 = z1, s2 = z2;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            const float y = c0 * x + s1;
+            s1 = c1 * x - d1 * y + s2;
+            s2 = c2 * x - d2 * y;
+            samples[i] = y;
+        }
+        z1 = s1;
+        z2 = s2;
+    }
 };
 } // namespace sobrel

@@ -1,23 +1,17 @@
 #include "processor/SlotAssignment.h"
 
-#include "processor/SobrelEngine.h"
-
 #include <cmath>
 
 namespace sobrel
 {
-void SobrelEngine::assignSlots() noexcept
-{
-    assignGeneratorSlots (slots, assignedLastTick, tracker.getCandidates(), settings);
-}
-
-void assignGeneratorSlots (std::array<GeneratorSlot, 3>& slots,
+bool assignGeneratorSlots (std::array<GeneratorSlot, 3>& slots,
                            std::array<bool, 3>& assignedLastTick,
                            const std::array<LocatedCandidate, 3>& candidates,
                            const EngineSettings& settings) noexcept
 {
     constexpr int numSlots = 3;
     std::array<bool, numSlots> assigned {};
+    bool freePassAssigned = false;
     const auto chipOn = [&settings] (int slot) { return settings.chipOn[(size_t) slot]; };
 
     if (settings.overrideOn)
@@ -78,6 +72,7 @@ void assignGeneratorSlots (std::array<GeneratorSlot, 3>& slots,
             slot.bandPass.retune (slot.frequency);
             assigned[(size_t) best] = true;
             used[c] = true;
+            freePassAssigned = true;
         }
     }
 
@@ -90,5 +85,41 @@ void assignGeneratorSlots (std::array<GeneratorSlot, 3>& slots,
         slot.generator.amplitudeTarget = slot.amplitude;
     }
     assignedLastTick = assigned;
+    return freePassAssigned;
+}
+
+void SlotAssigner::reset() noexcept
+{
+    settled = false;
+    lastCandidates = {};
+    lastInputs = {};
+}
+
+void SlotAssigner::noteSettings (const EngineSettings& settings) noexcept
+{
+    Inputs now;
+    now.overrideOn = settings.overrideOn;
+    now.overrideHz = settings.overrideHz;
+    for (size_t i = 0; i < now.chipOn.size(); ++i)
+        now.chipOn[i] = settings.chipOn[i];
+    if (! (now == lastInputs))
+        settled = false;
+    lastInputs = now;
+}
+
+void SlotAssigner::run (std::array<GeneratorSlot, 3>& slots, std::array<bool, 3>& assignedLastTick,
+                        const std::array<LocatedCandidate, 3>& candidates, const EngineSettings& settings) noexcept
+{
+    std::array<float, 3> frequencies;
+    for (size_t i = 0; i < slots.size(); ++i)
+        frequencies[i] = slots[i].frequency;
+    const auto assignedBefore = assignedLastTick;
+
+    const bool byLockLevel = assignGeneratorSlots (slots, assignedLastTick, candidates, settings);
+
+    settled = ! byLockLevel && assignedLastTick == assignedBefore;
+    for (size_t i = 0; i < slots.size(); ++i)
+        settled = settled && slots[i].frequency == frequencies[i];
+    lastCandidates = candidates;
 }
 } // namespace sobrel

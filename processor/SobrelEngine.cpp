@@ -1,7 +1,8 @@
 #include "processor/SobrelEngine.h"
 
-#include "processor/FastSine.h"
 #include "processor/OutputPass.h"
+#include "processor/SlotRendering.h"
+#include "processor/VectorLanes.h"
 #include "toolkit/JuceCompat.h"
 
 #include <cmath>
@@ -25,6 +26,8 @@ void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
 
     subBuffer.setSize (1, juce::jmax (1, maxBlockSize), false, false, true);
     subBuffer.clear();
+    workBuffer.setSize (4, juce::jmax (1, maxBlockSize), false, false, true);
+    workBuffer.clear();
 
     crossover.prepare (sampleRate);
 
@@ -37,6 +40,9 @@ void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
     peakFilter.prepare (sampleRate);
 
     assignedLastTick.fill (false);
+    assigner.reset();
+    peakDecisionDue = true;
+    decidedResonance = {};
     clipState = {};
     decimationCounter = 0;
 
@@ -85,29 +91,11 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     if (numChannels > 0)
     {
-        const float* left = chunk.getReadPointer (0);
-        const float* right = chunk.getReadPointer (numChannels > 1 ? 1 : 0);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float mono = (left[i] + right[i]) * 0.5f;
-            float low = crossover.process (mono);
-            if (! std::isfinite (low))
-            {
-                // An overflow inside the filter must not silence the engine
-                // for good: start the filter afresh and treat the sample as silence.
-                crossover.resetState();
-                low = 0.0f;
-            }
-
-            if (decimationCounter == 0)
-                trackerTick (low);
-            if (++decimationCounter >= decimationFactor)
-                decimationCounter = 0;
-
-            lowBandEnv.process (low);
-            sub[i] = synthesiseSub (low);
-        }
+        float* low = workBuffer.getWritePointer (0);
+        float* level = workBuffer.getWritePointer (1);
+        crossover.processMono (chunk.getReadPointer (0), chunk.getReadPointer (numChannels > 1 ? 1 : 0), low, numSamples);
+        lowBandEnv.processBlock (low, level, numSamples);
+        synthesise (low, level, sub, numSamples);
     }
     else
     {
@@ -124,51 +112,78 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
                              { blendCurve, outputGain, clipAmount, powerFade }, clipState);
 }
 
-void SobrelEngine::trackerTick (float low) noexcept
+// The sub of a chunk. Tracker ticks fall on every decimationFactor-th sample,
+// counted across chunks; between two ticks that change nothing for the slots
+// (the usual case: the candidates only move once per analysis), the slots run
+// on without a break, so each renders long spans with its state held locally.
+void SobrelEngine::synthesise (const float* low, const float* level, float* sub, int numSamples) noexcept
 {
-    tracker.tick (low);
-    assignSlots();
-    peakFilter.decide (slots[0].frequency * 0.5f, resonance);
+    assigner.noteSettings (settings);
+
+    if (resonance.active != decidedResonance.active || resonance.peak != decidedResonance.peak)
+        peakDecisionDue = true;
+
+    int spanStart = 0;
+    int tick = decimationCounter == 0 ? 0 : decimationFactor - decimationCounter;
+    for (; tick < numSamples; tick += decimationFactor)
+    {
+        // The tracker reads only the low band, so it can run ahead of the slots.
+        tracker.tick (low[tick]);
+
+        const bool assign = assigner.isDue (tracker.getCandidates());
+        if (assign || peakDecisionDue)
+        {
+            // The assignment reads the lock levels as they stand before this
+            // sample, and a new peak design applies from this sample on.
+            renderSpan (spanStart, tick, low, level, sub);
+            spanStart = tick;
+
+            if (assign)
+                assigner.run (slots, assignedLastTick, tracker.getCandidates(), settings);
+            peakFilter.decide (slots[0].frequency * 0.5f, resonance);
+            decidedResonance = resonance;
+            peakDecisionDue = false;
+        }
+    }
+    renderSpan (spanStart, numSamples, low, level, sub);
+
+    decimationCounter = (int) ((decimationCounter + numSamples) % decimationFactor);
 }
 
-float SobrelEngine::synthesiseSub (float low) noexcept
+void SobrelEngine::renderSpan (int from, int to, const float* low, const float* level, float* sub) noexcept
 {
-    float sum = 0.0f;
-    float weight = 0.0f;
+    const int n = to - from;
+    if (n <= 0)
+        return;
+
+    float* sum = workBuffer.getWritePointer (2) + from;
+    float* weight = workBuffer.getWritePointer (3) + from;
+    juce::FloatVectorOperations::clear (sum, n);
+    juce::FloatVectorOperations::clear (weight, n);
 
     for (auto& slot : slots)
+        if (slot.frequency > 0.0f)
+            renderSlot (slot, low + from, harmonicsAmount, sum, weight, n);
+
+    // Slots that are no longer assigned still add their envelope to the
+    // weight while their output fades to 0.
+    const float* levels = level + from;
+    float* out = sub + from;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        if (slot.frequency <= 0.0f)
-            continue;
-
-        auto& gen = slot.generator;
-        float s = 0.0f;
-
-        if (gen.advance (slot.bandPass.process (low)))
-        {
-            // One sine and cosine give the harmonics too:
-            // sin 2p = 2 sin p cos p, sin 3p = sin p (3 - 4 sin^2 p).
-            const auto sc = sineCosine (gen.phase);
-            s = (float) sc.sine * gen.lockLevel;
-
-            if (harmonicsAmount > 0.0f && s != 0.0f)
-            {
-                const float h2 = (float) (2.0 * sc.sine * sc.cosine);
-                const float h3 = (float) (sc.sine * (3.0 - 4.0 * sc.sine * sc.sine));
-                s += (0.5f * h2 + 0.3f * h3) * harmonicsAmount * gen.lockLevel;
-            }
-        }
-
-        sum += s * gen.envelope;
-        weight += gen.envelope;
+        lanes::Of<4>::Float w, total, l;
+        lanes::load (w, weight + i);
+        lanes::load (total, sum + i);
+        lanes::load (l, levels + i);
+        const lanes::Of<4>::Float silent {};
+        lanes::store (out + i, w > 1e-9f ? (total / w) * (l * 1.122f) : silent);
     }
-
-    float sub = weight > 1e-9f ? (sum / weight) * (lowBandEnv.level * 1.122f) : 0.0f;
+    for (; i < n; ++i)
+        out[i] = weight[i] > 1e-9f ? (sum[i] / weight[i]) * (levels[i] * 1.122f) : 0.0f;
 
     if (peakFilter.enabled)
-        sub = peakFilter.process (sub);
-
-    return sub;
+        peakFilter.processBlock (out, n);
 }
 
 } // namespace sobrel

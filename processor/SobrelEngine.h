@@ -6,6 +6,7 @@
 #include "processor/FundamentalTracker.h"
 #include "processor/OutputStage.h"
 #include "processor/PeakFilter.h"
+#include "processor/SlotAssignment.h"
 #include "processor/SubGenerator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -38,17 +39,24 @@ public:
 
 private:
     void setSmootherTargets() noexcept;
-    void trackerTick (float low) noexcept;
-    void assignSlots() noexcept;
-    float synthesiseSub (float low) noexcept;
+    void synthesise (const float* low, const float* level, float* sub, int numSamples) noexcept;
+    void renderSpan (int from, int to, const float* low, const float* level, float* sub) noexcept;
 
     double sampleRate = 48000.0;
     int decimationFactor = 8;
     juce::AudioBuffer<float> subBuffer;
+    // Per chunk: the low band, its envelope, and the slots' weighted sum and
+    // weight.
+    juce::AudioBuffer<float> workBuffer;
     Crossover crossover;
     FundamentalTracker tracker;
     std::array<GeneratorSlot, numSlots> slots {};
     std::array<bool, numSlots> assignedLastTick {};
+    SlotAssigner assigner;
+    // The peak filter's decision depends on slot 0's frequency and the
+    // resonance amounts only; it is taken again when either may have moved.
+    bool peakDecisionDue = true;
+    ResonanceAmounts decidedResonance;
     EnvelopeFollower lowBandEnv;
     float harmonicsAmount = 0.0f;
     ResonanceAmounts resonance;

@@ -61,19 +61,45 @@ struct SubGenerator
     // other than 0 (a frequency and a lock level above 0), so the caller
     // computes the sine only when it is heard.
     bool advance (float x) noexcept;
+
+    // advance in its parts, for a caller that runs many samples at one
+    // frequency above 0: updateSteps once, then per sample followInput and
+    // advancePhase, which is advance step for step.
+    void followInput (float x) noexcept;
+    void updateSteps() noexcept;
+    bool advancePhase (float x) noexcept;
 };
 
 // Inline: it runs per sample for every assigned slot.
 inline bool SubGenerator::advance (float x) noexcept
 {
+    followInput (x);
+    if (frequency <= 0.0f)
+        return false;
+    updateSteps();
+    return advancePhase (x);
+}
+
+inline void SubGenerator::followInput (float x) noexcept
+{
     const float magnitude = std::abs (x);
     envelope += (magnitude - envelope) * (magnitude > envelope ? envAttack : envRelease);
     amplitude += (amplitudeTarget - amplitude) * amplitudeCoef;
     lockTarget = amplitude >= 0.5f ? 1.0f : 0.0f;
+}
 
-    if (frequency <= 0.0f)
-        return false;
+inline void SubGenerator::updateSteps() noexcept
+{
+    if (frequency != stepFrequency)
+    {
+        stepFrequency = frequency;
+        phaseStep = 3.14159265358979323846 * (double) frequency / sampleRate;
+        maxLockMove = (double) frequency / (2.0 * sampleRate);
+    }
+}
 
+inline bool SubGenerator::advancePhase (float x) noexcept
+{
     constexpr double pi = 3.14159265358979323846;
     const double h = 0.25 * (double) envelope;
 
@@ -106,13 +132,6 @@ inline bool SubGenerator::advance (float x) noexcept
     {
         applied = std::abs (pendingCorrection) > std::abs (correctionStep) ? correctionStep : pendingCorrection;
         pendingCorrection -= applied;
-    }
-
-    if (frequency != stepFrequency)
-    {
-        stepFrequency = frequency;
-        phaseStep = pi * (double) frequency / sampleRate;
-        maxLockMove = (double) frequency / (2.0 * sampleRate);
     }
 
     phase += phaseStep + applied;

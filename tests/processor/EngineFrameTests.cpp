@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <vector>
 
 using sobrel::Crossover;
 using sobrel::SobrelEngine;
@@ -104,6 +105,53 @@ TEST (EngineFrame, CrossoverRetunesOnlyPastAHundredthOfAHertz)
     e.settings.detectHz = 123.4f;
     processSamples (e, 0);
     EXPECT_EQ (e.getCrossover().getCutoffHz(), 123.4f);
+}
+
+// The engine filters a whole chunk at a time with the stages' state held
+// locally; that must be the per-sample filter to the bit, including the
+// restart after an overflow (a stretch of full-scale DC near the largest
+// float).
+TEST (EngineFrame, CrossoverOverAChunkIsTheFilterSampleBySample)
+{
+    const float huge = std::numeric_limits<float>::max();
+    std::vector<float> left (4000), right (4000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.7f * (float) std::sin (0.013 * (double) i) + 0.2f * (float) std::sin (0.31 * (double) i);
+        right[i] = -0.5f * left[i];
+        if (i >= 1000 && i < 1200)
+            left[i] = right[i] = huge;
+    }
+
+    for (float cutoff : { 100.0f, 350.0f, 500.0f })
+    {
+        SCOPED_TRACE (cutoff);
+        Crossover block, single;
+        block.prepare (44100.0);
+        block.retune (cutoff);
+        single = block;
+
+        std::vector<float> low (left.size());
+        for (size_t start = 0; start < left.size(); start += 300)
+        {
+            const int n = (int) std::min<size_t> (300, left.size() - start);
+            block.processMono (left.data() + start, right.data() + start, low.data() + start, n);
+        }
+
+        int restarts = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            float expected = single.process ((left[i] + right[i]) * 0.5f);
+            if (! std::isfinite (expected))
+            {
+                single.resetState();
+                expected = 0.0f;
+                ++restarts;
+            }
+            ASSERT_EQ (low[i], expected) << i;
+        }
+        EXPECT_GT (restarts, 0);
+    }
 }
 
 TEST (EngineFrame, NonFiniteInputBecomesSilenceOnBothChannels)

@@ -5,19 +5,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
-// The output pass takes ln cosh from short polynomials and runs four samples
-// at a time; here it is held to the plain per-sample formula with the
-// library's exp and log1p.
+// The output pass runs four samples at a time with its own double-precision
+// ln cosh kernel; here it is held to the plain per-sample formula with the
+// library's exp and log1p in double precision.
 //
-// Bounds, and why they cannot be tighter: ln cosh x is |x| + L - ln 2 summed
-// in single precision with L = log1p(exp(-2|x|)) in (0, ln 2]. The library's
-// expf and log1pf are each within about one unit in the last place, not
-// correctly rounded, so two sound implementations of L differ by a unit or
-// so, and the sum by up to two units in the last place of |x| + ln 2. The
-// clipper divides a difference of two such sums by the input step d, so the
-// same unit or two, magnified by 1 / |d|, separates any two correct clippers.
+// Bounds: both forms of ln cosh are good to a few units of 1e-16 for |x| up to
+// 1 (and to a unit in the last place of |x| above), so the two clippers'
+// difference quotients agree to a few units of 1e-16 over the input step,
+// at most about 1e-11 for steps above 1e-4: far below the last place of a
+// float output. The outputs agree to a unit in their last place.
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -28,10 +27,11 @@ float unitAt (float v)
     return std::nextafter (v, INFINITY) - v;
 }
 
-// Spacing of floats at the size of the single-precision sum inside ln cosh.
-float sumUnit (float x)
+// What either form of ln cosh may be off by: a few units of 1e-16, or of the
+// last place of |x| for larger inputs.
+double integralTolerance (float x)
 {
-    return unitAt (std::abs (x) + 0.693147182f);
+    return 4.0 * std::numeric_limits<double>::epsilon() * (1.0 + std::abs ((double) x));
 }
 
 struct Smoothers
@@ -85,7 +85,8 @@ Signals bassLine (int numSamples)
 
 struct ReferenceClip
 {
-    float previousInput = 0.0f, previousIntegral = 0.0f;
+    float previousInput = 0.0f;
+    double previousIntegral = 0.0;
 };
 
 // The output stage per sample, straight from its definition.
@@ -93,16 +94,16 @@ float referenceSample (ReferenceClip& state, float dry, float wet, float clipMix
                        bool& usedQuotient, float& step)
 {
     const float x = solo ? wet : dry + wet;
-    const float F = sobrel::logCoshReference (x);
+    const double F = sobrel::logCoshReference (x);
     float shaped = x;
     usedQuotient = false;
     step = x - state.previousInput;
     if (clipMix > 0.0f)
     {
         const float p = state.previousInput;
-        const float d = x - p;
-        usedQuotient = std::abs (d) > 1e-4f;
-        const float clipped = usedQuotient ? (F - state.previousIntegral) / d : std::tanh ((p + x) * 0.5f);
+        const double d = (double) x - (double) p;
+        usedQuotient = std::abs (d) > 1e-4;
+        const float clipped = usedQuotient ? (float) ((F - state.previousIntegral) / d) : std::tanh ((p + x) * 0.5f);
         shaped = x + (clipped - x) * clipMix;
     }
     state.previousInput = x;
@@ -116,34 +117,58 @@ float referenceSample (ReferenceClip& state, float dry, float wet, float clipMix
 }
 } // namespace
 
-TEST (OutputPassEquivalence, LogCoshIsWithinTwoUnitsOfThePlainFormula)
+TEST (OutputPassEquivalence, LogCoshKernelAgreesWithThePlainFormula)
 {
     // Every 4099th float from 0 to 30 with both signs, and some exact points.
     std::uint32_t lo, hi;
     const float zero = 0.0f, top = 30.0f;
     std::memcpy (&lo, &zero, 4);
     std::memcpy (&hi, &top, 4);
-    int differing = 0, total = 0;
     for (std::uint32_t bits = lo; bits <= hi; bits += 4099)
     {
         float x;
         std::memcpy (&x, &bits, 4);
         for (float v : { x, -x })
-        {
-            const float fast = sobrel::logCosh (v);
-            const float plain = sobrel::logCoshReference (v);
-            ASSERT_LE (std::abs (fast - plain), 2.0f * sumUnit (v)) << v;
-            differing += fast != plain ? 1 : 0;
-            ++total;
-        }
+            ASSERT_NEAR (sobrel::logCosh (v), sobrel::logCoshReference (v), integralTolerance (v)) << v;
     }
-    // Most agree exactly; the few that differ are a unit or two apart.
-    EXPECT_LT (differing, total / 10);
 
-    EXPECT_EQ (sobrel::logCosh (0.0f), sobrel::logCoshReference (0.0f));
-    EXPECT_EQ (sobrel::logCosh (100.0f), 100.0f - 0.693147182f);
+    // Near 0, where it is x^2 / 2 - x^4 / 12 and tiny, it stays within 1e-16
+    // of that; an integral in single precision is off by up to 6e-8 there.
+    for (float v : { 1e-3f, -2.5e-4f, 3e-5f })
+    {
+        const double x = v;
+        EXPECT_NEAR (sobrel::logCosh (v), x * x / 2.0 - x * x * x * x / 12.0, 1e-16) << v;
+    }
+
+    EXPECT_EQ (sobrel::logCosh (0.0f), 0.0);
+    EXPECT_EQ (sobrel::logCosh (100.0f), 100.0 - 0.69314718055994530942);
     EXPECT_EQ (sobrel::logCosh (INFINITY), INFINITY);
-    EXPECT_EQ (sobrel::logCosh (-3.0e38f), 3.0e38f - 0.693147182f);
+    EXPECT_EQ (sobrel::logCosh (-3.0e38f), (double) 3.0e38f - 0.69314718055994530942);
+}
+
+TEST (OutputPassEquivalence, LogCoshIsTheSameAtEveryVectorWidth)
+{
+    // The output pass takes four lanes at a time where the processor has
+    // them, two otherwise, and the clipper's memory one: all must agree to
+    // the bit, or the block size would change the audio.
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> audio (-1.5f, 1.5f);
+    std::vector<float> x = { 0.0f, -0.0f, 1e-30f, -1e-7f, 1e-3f, 0.4406868f, -0.4406868f, 0.5f, 1.0f, -3.0f,
+                             19.9f, 20.0f, -40.0f, 1e30f, -3.0e38f, INFINITY, -INFINITY };
+    for (int i = 0; i < 4000; ++i)
+        x.push_back (i % 10 == 0 ? 30.0f * audio (rng) : audio (rng));
+    while (x.size() % 4 != 0)
+        x.push_back (0.25f);
+
+    std::vector<double> wide (x.size()), narrow (x.size());
+    sobrel::logCoshRun (x.data(), wide.data(), (int) x.size(), true);
+    sobrel::logCoshRun (x.data(), narrow.data(), (int) x.size(), false);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double single = sobrel::logCosh (x[i]);
+        ASSERT_EQ (std::memcmp (&wide[i], &single, sizeof (double)), 0) << x[i];
+        ASSERT_EQ (std::memcmp (&narrow[i], &single, sizeof (double)), 0) << x[i];
+    }
 }
 
 TEST (OutputPassEquivalence, MatchesThePerSampleFormulaOnABassLine)
@@ -158,7 +183,7 @@ TEST (OutputPassEquivalence, MatchesThePerSampleFormulaOnABassLine)
         Smoothers fast, plain;
         std::array<sobrel::ClipState, 2> clip {};
         ReferenceClip reference[2];
-        int quotientSamples = 0, exact = 0;
+        int quotientSamples = 0, exact = 0, compared = 0;
 
         for (int b = 0; b < numBlocks; ++b)
         {
@@ -193,18 +218,18 @@ TEST (OutputPassEquivalence, MatchesThePerSampleFormulaOnABassLine)
                     const float expected = referenceSample (reference[c], dry, wet, clipMix, gain, power, solo, quotient, step);
                     const float got = channels[c][i];
 
-                    // Two units of each integral, through the quotient, Clip and
-                    // Output, plus a few units of the result's own rounding.
-                    float bound = 4.0f * unitAt (expected) + 1e-12f;
+                    // A unit of the result's last place, plus what the two
+                    // integrals may differ by, through the quotient, Clip and Output.
+                    double bound = unitAt (expected) + 1e-12;
                     if (quotient && power > 0.0f)
                     {
                         const float x = reference[c].previousInput;
-                        const float numerator = 2.0f * (sumUnit (x) + sumUnit (previous));
-                        bound += clipMix * gain * numerator / std::abs (step);
+                        bound += clipMix * gain * (integralTolerance (x) + integralTolerance (previous)) / std::abs (step);
                         ++quotientSamples;
                     }
                     ASSERT_NEAR (got, expected, bound) << "block " << b << ", sample " << i << ", channel " << c;
                     exact += got == expected ? 1 : 0;
+                    ++compared;
                 }
             }
 
@@ -213,11 +238,11 @@ TEST (OutputPassEquivalence, MatchesThePerSampleFormulaOnABassLine)
             {
                 ASSERT_EQ (clip[(size_t) c].previousInput, reference[c].previousInput);
                 ASSERT_NEAR (clip[(size_t) c].previousIntegral, reference[c].previousIntegral,
-                             2.0f * sumUnit (reference[c].previousInput));
+                             integralTolerance (reference[c].previousInput));
             }
         }
 
         EXPECT_GT (quotientSamples, blockSize * numBlocks); // the clipper really ran
-        EXPECT_GT (exact, blockSize * numBlocks);           // and most samples agree exactly
+        EXPECT_GT (exact, compared * 99 / 100);             // and nearly every sample agrees exactly
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace sobrel;
 
 namespace
@@ -133,4 +135,66 @@ TEST_F (SlotBench, ManualOverrideDrivesSlotZeroOnly)
     tick();
     EXPECT_EQ (slots[0].amplitude, 0.0f);
     EXPECT_EQ (slots[0].generator.amplitudeTarget, 0.0f);
+}
+
+// The engine runs the assignment only on ticks where it could change
+// something. Over many ticks of candidates that chain within 10 % of each
+// other, changing chips and override, and lock levels moving between ticks,
+// the skipping assigner must leave the slots exactly where assigning on every
+// tick leaves them.
+TEST (SlotAssigner, SkipsOnlyTicksThatWouldChangeNothing)
+{
+    std::mt19937 rng (21);
+    const float pool[] = { 55.0f, 58.0f, 61.0f, 100.0f, 108.0f, 117.0f, 126.0f };
+    std::uniform_int_distribution<int> pick (0, 6), percent (0, 99);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    std::array<GeneratorSlot, 3> every {}, skipping {};
+    for (auto* slots : { &every, &skipping })
+        for (auto& s : *slots)
+            s.prepare (48000.0);
+    std::array<bool, 3> everyAssigned {}, skippingAssigned {};
+    SlotAssigner assigner;
+    assigner.reset();
+    EngineSettings settings;
+    std::array<LocatedCandidate, 3> candidates {};
+
+    int runs = 0;
+    const int ticks = 30000;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        if (percent (rng) < 3)
+            for (auto& c : candidates)
+                c = { pool[pick (rng)], percent (rng) < 25 ? 0.0f : 0.2f + 0.8f * unit (rng) };
+        if (percent (rng) == 0)
+        {
+            for (size_t i = 0; i < 3; ++i)
+                settings.chipOn[i] = percent (rng) < 80;
+            settings.overrideOn = percent (rng) < 20;
+            settings.overrideHz = percent (rng) < 50 ? 45.0f : 60.0f;
+        }
+        for (size_t i = 0; i < 3; ++i)
+            every[i].generator.lockLevel = skipping[i].generator.lockLevel = percent (rng) < 30 ? 0.0f : unit (rng);
+
+        assignGeneratorSlots (every, everyAssigned, candidates, settings);
+        assigner.noteSettings (settings);
+        if (assigner.isDue (candidates))
+        {
+            assigner.run (skipping, skippingAssigned, candidates, settings);
+            ++runs;
+        }
+
+        ASSERT_EQ (skippingAssigned, everyAssigned) << "tick " << tick;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto& a = skipping[i];
+            const auto& b = every[i];
+            ASSERT_EQ (a.frequency, b.frequency) << "slot " << i << ", tick " << tick;
+            ASSERT_EQ (a.amplitude, b.amplitude) << "slot " << i << ", tick " << tick;
+            ASSERT_EQ (a.generator.frequency, b.generator.frequency) << "slot " << i << ", tick " << tick;
+            ASSERT_EQ (a.generator.amplitudeTarget, b.generator.amplitudeTarget) << "slot " << i << ", tick " << tick;
+            ASSERT_EQ (a.bandPass.centreHz, b.bandPass.centreHz) << "slot " << i << ", tick " << tick;
+        }
+    }
+    EXPECT_LT (runs, ticks / 3); // most ticks were skipped
 }

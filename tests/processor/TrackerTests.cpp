@@ -1,6 +1,7 @@
 #include "processor/DifferenceKernel.h"
 #include "processor/FundamentalTracker.h"
 #include "processor/SobrelEngine.h"
+#include "support/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -345,11 +346,17 @@ TEST (Tracker, DifferenceIsTheSameOnEveryInstructionSet)
     std::vector<float> window (1024);
     for (auto& v : window)
         v = dist (rng);
-    for (int maxLag : { 235, 240 })
+    // Lag counts that leave 0, 1 and 2 lags after the groups of three.
+    for (int maxLag : { 235, 240, 254 })
     {
         std::vector<float> wide (256, 0.0f), baseline (256, 0.0f);
         sobrel::detail::computeDifference (window.data(), maxLag, wide.data(), true);
         sobrel::detail::computeDifference (window.data(), maxLag, baseline.data(), false);
         EXPECT_EQ (wide, baseline);
+
+        // And the summation order is the one the tracker has always used.
+        std::vector<float> interleaved (256, 0.0f);
+        sobrel::test::ReferenceEngine::interleavedDifference (window.data(), maxLag, interleaved.data());
+        EXPECT_EQ (wide, interleaved);
     }
 }
