@@ -141,7 +141,8 @@ private:
     void resetDetect();
     void stepDetect (int steps, bool fine);
 
-    void paintGrid (juce::Graphics&, float physicalScale);
+    // The static grid, in component coordinates (cached in gridCache).
+    void paintGrid (juce::Graphics&);
 
     orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
     std::function<double()> refreshClock;
