@@ -2,6 +2,7 @@
 
 #include "editor/assets/HwPalette.h"
 #include "editor/hw/CachedLayer.h"
+#include "editor/hw/FocusRing.h"
 #include "editor/hw/ScreenGeometry.h"
 #include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
@@ -25,7 +26,6 @@ const juce::Colour humpStroke { 0xFFFFD9AEu };
 const juce::Colour clipColour { 0xFFCF3A20u };
 const juce::Colour modeColour { 0xFFE8DCC8u };
 const juce::Colour presetColour { 0xFFC8B69Du };
-const juce::Colour focusRingColour { 0xFFD6D3CCu };
 
 constexpr float gridFrequencies[] = { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f, 1000.0f };
 constexpr float humpScale[] = { 1.0f, 0.7f, 0.7f };
