@@ -144,6 +144,15 @@ private:
     // The static grid, in component coordinates (cached in gridCache).
     void paintGrid (juce::Graphics&);
 
+    // Which transform bin each display point reads, worked out again only
+    // when the sample rate changes.
+    std::array<int, numDisplayPoints> displayBins {};
+    double displayBinsRate = 0.0;
+
+    // The parameter values the header texts were last made from: the texts
+    // are made again only when one of them changes. NaN: never made.
+    std::array<float, numParamValues> textSources;
+
     orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
     std::function<double()> refreshClock;
     orlen5::ui::HostModifiers modifiers = orlen5::ui::hostModifiers();
