@@ -6,17 +6,15 @@
 #include "editor/PluginEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/ScopedTestEnvironment.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace sobrel::test
@@ -69,32 +67,9 @@ inline Texts eventsOn (const std::vector<orlen5::test::HostEvent>& events, const
     return out;
 }
 
-class PresetFolder
-{
-public:
-    PresetFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sobrel-editor-presets-XXXXXX").string();
-
-        if (::mkdtemp (pattern.data()) != nullptr)
-            root = pattern;
-    }
-
-    ~PresetFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
-    }
-
-    std::string path() const { return root.string(); }
-
-private:
-    std::filesystem::path root;
-};
-
 struct EditorFixture : ::testing::Test
 {
-    PresetFolder presetFolder;
+    TempFolder presetFolder { "sobrel-editor-presets" };
     SobrelAudioProcessor processor;
     orlen5::test::GestureRecorder host { processor };
     std::unique_ptr<SobrelAudioProcessorEditor> editor;
@@ -106,7 +81,7 @@ struct EditorFixture : ::testing::Test
     void openEditor()
     {
         editor = std::make_unique<SobrelAudioProcessorEditor> (processor);
-        editor->userPresetMenu.adapter.directoriesOverride = { presetFolder.path() };
+        editor->userPresetMenu.adapter.directoriesOverride = { presetFolder.path().string() };
         editor->userPresetMenu.revealFolder = [] (const std::string&) { return true; };
         host.clear();
     }

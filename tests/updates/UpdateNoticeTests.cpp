@@ -79,7 +79,7 @@ protected:
         return notice;
     }
 
-    ScopedHome home;
+    TempHome home;
     ScopedEnv noChecks { "TESSAL_NO_UPDATE_CHECK", std::string ("1") };
     Underlay editor;
 };
@@ -414,7 +414,7 @@ TEST (UpdateNoticeOnDisplay, TheTimerChecksWhileOnScreenAndClosingStopsTheReques
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
 
-    const ScopedHome home;
+    const TempHome home;
     const ScopedEnv checksOn ("TESSAL_NO_UPDATE_CHECK", std::nullopt);
     TestServer server;
     ASSERT_TRUE (server.isRunning());
