@@ -4,6 +4,7 @@
 // user preset library pointed at a private folder.
 
 #include "editor/PluginEditor.h"
+#include "editor/hw/ScreenGeometry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedTestEnvironment.h"
@@ -123,13 +124,8 @@ struct EditorFixture : ::testing::Test
     juce::Point<float> detectLinePoint()
     {
         auto& screen = editor->screen;
-        const auto s = screen.uiScale;
-        const auto left = 2.0f * s, top = 52.0f * s;
-        const auto pw = juce::jmax (0.0f, (float) screen.getWidth() - 4.0f * s);
-        const auto ph = juce::jmax (0.0f, juce::jmax (0.0f, (float) screen.getHeight() - 4.0f * s) - 50.0f * s);
-        const auto hz = juce::jmax (screen.detectHz, 16.0f);
-        const auto x = left + juce::jlimit (0.0f, 1.0f, std::log (hz / 16.0f) / std::log (62.5f)) * pw;
-        return { x, top + ph * 0.5f };
+        const auto plot = hw::screenPlot ((float) screen.getWidth(), (float) screen.getHeight(), screen.uiScale);
+        return { plot.xForHz (screen.detectHz), plot.top + plot.height * 0.5f };
     }
 };
 } // namespace sobrel::test
