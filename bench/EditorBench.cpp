@@ -5,26 +5,17 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/editor/support/IsolatedEditorEnvironment.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
 // Editors read the shared settings file: keep the user's out of it.
 void isolateHome()
 {
-    static const auto home = []
-    {
-        auto folder = juce::File::createTempFile ("-sobrel-bench-home");
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        ::unsetenv ("XDG_CONFIG_HOME");
-        ::setenv ("TESSAL_NO_UPDATE_CHECK", "1", 1);
-        return folder;
-    }();
-    juce::ignoreUnused (home);
+    static const sobrel::test::IsolatedEditorEnvironment isolation;
+    juce::ignoreUnused (isolation);
 }
 
 void editorOpen (benchmark::State& state)

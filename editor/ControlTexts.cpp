@@ -1,9 +1,8 @@
 #include "editor/ControlTexts.h"
 
 #include "editor/ValueTexts.h"
+#include "editor/hw/HwScreenComponent.h"
 #include "processor/ParameterIds.h"
-
-#include <cmath>
 
 namespace sobrel::editor
 {
@@ -31,14 +30,12 @@ Feel unitFeel (double defaultValue)
     return f;
 }
 
-// Semitones counted from 440 Hz, a tenth of a semitone fine.
-Feel frequencyFeel (double defaultValue)
+// Override turns like Detect and its line on the screen (semitones counted
+// from 440 Hz, a tenth of a semitone fine), resting at its own default.
+Feel overrideFeel()
 {
-    auto f = unitFeel (defaultValue);
-    f.mode = Feel::Mode::ratio;
-    f.coarseStep = std::pow (2.0, 1.0 / 12.0);
-    f.fineStep = std::pow (2.0, 1.0 / 120.0);
-    f.anchor = 440.0;
+    auto f = hw::detectFeel();
+    f.defaultValue = 55.0;
     return f;
 }
 
@@ -67,14 +64,14 @@ const std::array<ContinuousControl, numContinuousControls>& continuousControls()
             utf8 ("Resonance — tuned bloom at the generated fundamental; harmonics join above half dial for "
                   "small-speaker reach. 0– 100 %. Wheel = 5 % steps, Shift = fine, double-click resets to 0 %.") },
         ContinuousControl {
-            ids::detect, "DETECT", ValueFormat::hertz, "Hz", false, frequencyFeel (350.0),
+            ids::detect, "DETECT", ValueFormat::hertz, "Hz", false, hw::detectFeel(),
             // The tracker gives a note above its range no sub at all, so the
             // tooltip says that rather than promising a sub two octaves down.
             utf8 ("Detect — the crossover under which Sobrel listens, 100– 500 Hz. It follows fundamentals up to "
                   "about 385 Hz; a note above that gets no sub. Drag the screen line or this knob. "
                   "Wheel = semitone steps, Shift = fine, double-click resets to 350 Hz.") },
         ContinuousControl {
-            ids::overrideFreq, "OVERRIDE", ValueFormat::hertz, "Hz", false, frequencyFeel (55.0),
+            ids::overrideFreq, "OVERRIDE", ValueFormat::hertz, "Hz", false, overrideFeel(),
             utf8 ("Override — the forced fundamental when ENGAGE is on, for hunting material. 20– 120 Hz. "
                   "Wheel = semitone steps, Shift = fine, double-click resets to 55 Hz.") },
         ContinuousControl {

@@ -64,11 +64,7 @@ bool SobrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         if (key.getKeyCode() != juce::KeyPress::escapeKey)
             return false;
 
-        shortcutSheet->setVisible (false);
-
-        if (shortcutSheet->onDismiss)
-            shortcutSheet->onDismiss();
-
+        shortcutSheet->dismiss();
         return true;
     }
 

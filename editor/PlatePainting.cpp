@@ -1,6 +1,7 @@
 #include "editor/PlatePainting.h"
 
 #include "editor/assets/HwPalette.h"
+#include "editor/hw/CachedLayer.h"
 #include "editor/hw/ScalePositions.h"
 #include "toolkit/glass/BrandFont.h"
 
@@ -206,25 +207,7 @@ void paintPlateLayout (juce::Graphics& g, int width, int height)
 bool paintCachedPlate (juce::Graphics& g, juce::Image& cache, float& cacheScale, int width, int height,
                        const std::function<void (juce::Graphics&, int, int)>& paintPlateInto)
 {
-    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    bool rendered = false;
-    if (! (cache.isValid() && juce::approximatelyEqual (cacheScale, scale)))
-    {
-        cacheScale = scale;
-        const auto w = juce::jmax (1, width), h = juce::jmax (1, height);
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) w * scale)),
-                           juce::jmax (1, (int) std::ceil ((float) h * scale)), true, juce::NativeImageType());
-        {
-            juce::Graphics imageGraphics (image);
-            imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-            paintPlateInto (imageGraphics, w, h);
-        }
-        cache = image;
-        rendered = true;
-    }
-
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / cacheScale));
-    return rendered;
+    const auto w = juce::jmax (1, width), h = juce::jmax (1, height);
+    return paintCachedLayer (g, cache, cacheScale, w, h, [&] (juce::Graphics& layer) { paintPlateInto (layer, w, h); });
 }
 } // namespace sobrel::hw

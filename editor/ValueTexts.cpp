@@ -1,5 +1,6 @@
 #include "editor/ValueTexts.h"
 
+#include "editor/hw/ScreenTexts.h"
 #include "toolkit/ui/NumberParsing.h"
 
 #include <cmath>
@@ -13,13 +14,8 @@ juce::String formatPercent (double value)
 
 juce::String formatHertz (double value)
 {
-    const auto f = (float) value;
-
-    // One decimal while it takes at most three digits before the point.
-    if (std::lroundf (f * 10.0f) < 1000)
-        return juce::String (f, 1) + " Hz";
-
-    return juce::String ((long long) std::nearbyint (f)) + " Hz";
+    // The panel prints every frequency the same way.
+    return hw::screenFrequencyText ((float) value) + " Hz";
 }
 
 juce::String formatDecibels (double value)

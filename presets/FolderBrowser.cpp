@@ -6,13 +6,18 @@
 
 namespace tessal::files
 {
-std::vector<std::string> revealFolderCommand (const std::string& folder)
+std::vector<std::string> desktopOpenCommand (const std::string& target)
 {
    #if defined(__APPLE__)
-    return { "open", folder };
+    return { "open", target };
    #else
-    return { "xdg-open", folder };
+    return { "xdg-open", target };
    #endif
+}
+
+std::vector<std::string> revealFolderCommand (const std::string& folder)
+{
+    return desktopOpenCommand (folder);
 }
 
 bool launchDetached (const std::vector<std::string>& arguments)

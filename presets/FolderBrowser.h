@@ -5,8 +5,12 @@
 
 namespace tessal::files
 {
-// The command that opens a folder in the system file browser, as an argument
-// vector: the path is one argument and is never read by a shell.
+// The desktop's own opener (xdg-open; open on macOS) for a folder or an
+// address, as an argument vector: the target is one argument and is never
+// read by a shell.
+std::vector<std::string> desktopOpenCommand (const std::string& target);
+
+// The command that opens a folder in the system file browser.
 std::vector<std::string> revealFolderCommand (const std::string& folder);
 
 // Starts a program (looked up on PATH) with exactly these arguments and does

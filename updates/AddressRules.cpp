@@ -1,5 +1,7 @@
 #include "updates/AddressRules.h"
 
+#include "presets/FolderBrowser.h"
+
 namespace tessal::updates
 {
 namespace
@@ -142,10 +144,6 @@ bool isSafeBrowserAddress (const juce::String& address)
 
 std::vector<std::string> browserCommand (const juce::String& address)
 {
-   #if defined(__APPLE__)
-    return { "open", address.toStdString() };
-   #else
-    return { "xdg-open", address.toStdString() };
-   #endif
+    return tessal::files::desktopOpenCommand (address.toStdString());
 }
 } // namespace tessal::updates

@@ -36,9 +36,7 @@ juce::AffineTransform imageTransform (const KeyGeometry& key, int width, int hei
     const auto scale = juce::jmin (juce::jmax (0.0f, (w - margin) / key.plateWidth),
                                    juce::jmax (0.0f, (h - margin) / plateHeight));
 
-    return juce::AffineTransform::translation (-(key.plateLeft + key.plateWidth / 2.0f), -plateCentreY)
-        .scaled (scale)
-        .translated (w / 2.0f, h / 2.0f);
+    return anchoredTransform ({ key.plateLeft + key.plateWidth / 2.0f, plateCentreY }, scale, { w / 2.0f, h / 2.0f });
 }
 
 juce::Image keyImage (bool wide, int state)
@@ -72,13 +70,7 @@ void HwPlateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const int state = down ? 1 : getToggleState() ? 2 : 0;
     const auto key = geometryFor (wide);
 
-    const auto image = keyImage (wide, state);
-
-    if (image.isValid())
-    {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (image, imageTransform (key, width, height));
-    }
+    drawPanelImage (g, keyImage (wide, state), imageTransform (key, width, height));
 
     const auto caption = captionBox (width, height);
     const auto h = (float) height;

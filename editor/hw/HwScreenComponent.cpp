@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace sobrel::hw
@@ -76,6 +77,7 @@ HwScreenComponent::HwScreenComponent (SobrelAudioProcessor& p)
       hannWindow ((size_t) fftSize, 0.0f)
 {
     refreshClock = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+    textSources.fill (std::numeric_limits<float>::quiet_NaN());
 
     const juce::String paramIds[numParamValues] = {
         ids::blend, ids::detect, ids::resonance, ids::clip, ids::output,
@@ -160,6 +162,16 @@ void HwScreenComponent::followSampleRate()
 
 void HwScreenComponent::updateTexts()
 {
+    std::array<float, numParamValues> sources;
+
+    for (int i = 0; i < numParamValues; ++i)
+        sources[(size_t) i] = param ((ParamIndex) i);
+
+    if (sources == textSources)
+        return;
+
+    textSources = sources;
+
     auto mode = screenModeText (param (powerValue), param (overrideValue), param (soloValue));
     auto preset = screenPresetText (param (blendValue), param (detectValue), param (resonanceValue),
                                     param (clipValue), param (outputValue),
@@ -220,20 +232,30 @@ void HwScreenComponent::analyse()
     std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
     fft.performRealOnlyForwardTransform (fftBuffer.data(), false);
 
-    const auto binWidth = lastSampleRate / fftSize;
     const int halfSize = fftSize / 2;
+
+    if (displayBinsRate != lastSampleRate)
+    {
+        displayBinsRate = lastSampleRate;
+        const auto binWidth = lastSampleRate / fftSize;
+
+        for (int i = 0; i < numDisplayPoints; ++i)
+        {
+            const auto hz = screenLowestHz * std::pow ((double) screenAxisRatio, (double) i / (numDisplayPoints - 1));
+            auto bin = (int) (hz / binWidth);
+
+            if (bin < 2)
+                bin = 1;
+
+            displayBins[(size_t) i] = juce::jmin (bin, halfSize - 1);
+        }
+    }
+
     bool moved = false;
 
     for (int i = 0; i < numDisplayPoints; ++i)
     {
-        const auto hz = screenLowestHz * std::pow ((double) screenAxisRatio, (double) i / (numDisplayPoints - 1));
-        auto bin = (int) (hz / binWidth);
-
-        if (bin < 2)
-            bin = 1;
-
-        bin = juce::jmin (bin, halfSize - 1);
-
+        const auto bin = displayBins[(size_t) i];
         const auto target = binLevel (fftBuffer[(size_t) (2 * bin)], fftBuffer[(size_t) (2 * bin + 1)], halfSize);
         auto& level = displayLevels[(size_t) i];
         const auto old = level;

@@ -141,7 +141,17 @@ private:
     void resetDetect();
     void stepDetect (int steps, bool fine);
 
-    void paintGrid (juce::Graphics&, float physicalScale);
+    // The static grid, in component coordinates (cached in gridCache).
+    void paintGrid (juce::Graphics&);
+
+    // Which transform bin each display point reads, worked out again only
+    // when the sample rate changes.
+    std::array<int, numDisplayPoints> displayBins {};
+    double displayBinsRate = 0.0;
+
+    // The parameter values the header texts were last made from: the texts
+    // are made again only when one of them changes. NaN: never made.
+    std::array<float, numParamValues> textSources;
 
     orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
     std::function<double()> refreshClock;

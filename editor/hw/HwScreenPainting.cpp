@@ -1,10 +1,11 @@
 #include "editor/hw/HwScreenComponent.h"
 
 #include "editor/assets/HwPalette.h"
+#include "editor/hw/CachedLayer.h"
+#include "editor/hw/FocusRing.h"
 #include "editor/hw/ScreenGeometry.h"
 #include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
-#include "toolkit/JuceCompat.h"
 #include "toolkit/glass/BrandFont.h"
 
 #include <cmath>
@@ -25,7 +26,6 @@ const juce::Colour humpStroke { 0xFFFFD9AEu };
 const juce::Colour clipColour { 0xFFCF3A20u };
 const juce::Colour modeColour { 0xFFE8DCC8u };
 const juce::Colour presetColour { 0xFFC8B69Du };
-const juce::Colour focusRingColour { 0xFFD6D3CCu };
 
 constexpr float gridFrequencies[] = { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f, 1000.0f };
 constexpr float humpScale[] = { 1.0f, 0.7f, 0.7f };
@@ -58,44 +58,31 @@ float humpLevel (float subLevel)
 }
 } // namespace
 
-void HwScreenComponent::paintGrid (juce::Graphics& g, float physicalScale)
+void HwScreenComponent::paintGrid (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    if (gridCache.isNull() || ! orlen5::compat::approximatelyEqual (gridScale, physicalScale))
+    g.setColour (paletteA.deepBlack);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    const auto plot = screenPlot (w, h, uiScale);
+    g.setFont (orlen5::brandFont (11.0f * uiScale, false));
+
+    for (const auto hz : gridFrequencies)
     {
-        gridScale = physicalScale;
-        gridCache = juce::Image (juce::Image::ARGB,
-                                 juce::jmax (1, (int) std::ceil (w * physicalScale)),
-                                 juce::jmax (1, (int) std::ceil (h * physicalScale)),
-                                 true);
+        const auto x = plot.xForHz (hz);
+        g.setColour (gridLineColour);
+        verticalLine (g, x, plot);
 
-        juce::Graphics cg (gridCache);
-        cg.addTransform (juce::AffineTransform::scale (physicalScale));
-        cg.setColour (paletteA.deepBlack);
-        cg.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        juce::Rectangle<float> box (x - 18.0f, plot.top + plot.height - 15.0f, 36.0f, 12.0f);
 
-        const auto plot = screenPlot (w, h, uiScale);
-        cg.setFont (orlen5::brandFont (11.0f * uiScale, false));
+        if (box.getRight() > plot.right())
+            box.setX (plot.right() - 38.0f);
 
-        for (const auto hz : gridFrequencies)
-        {
-            const auto x = plot.xForHz (hz);
-            cg.setColour (gridLineColour);
-            verticalLine (cg, x, plot);
-
-            juce::Rectangle<float> box (x - 18.0f, plot.top + plot.height - 15.0f, 36.0f, 12.0f);
-
-            if (box.getRight() > plot.right())
-                box.setX (plot.right() - 38.0f);
-
-            cg.setColour (gridLabelColour);
-            cg.drawText (gridLabel (hz), box, juce::Justification::centred, true);
-        }
+        g.setColour (gridLabelColour);
+        g.drawText (gridLabel (hz), box, juce::Justification::centred, true);
     }
-
-    g.drawImageTransformed (gridCache, juce::AffineTransform::scale (1.0f / gridScale));
 }
 
 void HwScreenComponent::paint (juce::Graphics& g)
@@ -103,10 +90,8 @@ void HwScreenComponent::paint (juce::Graphics& g)
     const auto s = uiScale;
     const auto plot = screenPlot ((float) getWidth(), (float) getHeight(), s);
     const auto yb = plot.baseline();
-    const auto physicalScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-
     // 1. The static grid, drawn once per size and pixel scale.
-    paintGrid (g, physicalScale);
+    paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); });
 
     const auto font = orlen5::brandFont (11.0f * s, false);
     g.setFont (font);

@@ -1,8 +1,8 @@
 #include "editor/hw/HwVuComponent.h"
 
 #include "editor/assets/HwPalette.h"
+#include "editor/hw/CachedLayer.h"
 #include "processor/PluginProcessor.h"
-#include "toolkit/JuceCompat.h"
 #include "toolkit/glass/BrandFont.h"
 
 #include <cmath>
@@ -160,19 +160,7 @@ void HwVuComponent::paint (juce::Graphics& g)
     const auto iw = juce::jmax (0.0f, W - 16.0f), ih = juce::jmax (0.0f, H - 16.0f);
     const juce::Rectangle<float> well { 8.0f, 8.0f, iw, ih };
 
-    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-
-    if (! faceCache.isValid() || ! orlen5::compat::approximatelyEqual (faceScale, scale))
-    {
-        faceScale = scale;
-        faceCache = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (W * scale)),
-                                 juce::jmax (1, (int) std::ceil (H * scale)), true);
-        juce::Graphics face (faceCache);
-        face.addTransform (juce::AffineTransform::scale (scale));
-        paintFace (face);
-    }
-
-    g.drawImageTransformed (faceCache, juce::AffineTransform::scale (1.0f / faceScale));
+    paintCachedLayer (g, faceCache, faceScale, getWidth(), getHeight(), [this] (juce::Graphics& face) { paintFace (face); });
 
     // The well darkens slightly while the needle rests low.
     const auto dim = (1.0f - juce::jmin (4.0f * needle, 1.0f)) * 0.24f;

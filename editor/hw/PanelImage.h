@@ -18,6 +18,24 @@ inline juce::Point<float> integerCentre (int width, int height)
     return { (float) (width / 2), (float) (height / 2) };
 }
 
+// Where an image goes when the point anchor (in image pixels) lands on
+// target and the image is scaled by scale about it.
+inline juce::AffineTransform anchoredTransform (juce::Point<float> anchor, float scale, juce::Point<float> target)
+{
+    return juce::AffineTransform::translation (-anchor.x, -anchor.y).scaled (scale).translated (target);
+}
+
+// Draws a panel image through a transform with high-quality resampling. An
+// invalid image draws nothing.
+inline void drawPanelImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    if (! image.isValid())
+        return;
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (image, transform);
+}
+
 // Draws an image so that its anchor (a fraction of its size) lands on target,
 // scaled by scale, with high-quality resampling. An invalid image draws nothing.
 inline void drawAnchoredImage (juce::Graphics& g, const juce::Image& image, juce::Point<float> anchor,
@@ -26,12 +44,8 @@ inline void drawAnchoredImage (juce::Graphics& g, const juce::Image& image, juce
     if (! image.isValid())
         return;
 
-    const auto transform = juce::AffineTransform::translation (-anchor.x * (float) image.getWidth(),
-                                                               -anchor.y * (float) image.getHeight())
-                               .scaled (scale)
-                               .translated (target);
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (image, transform);
+    const juce::Point<float> pixel { anchor.x * (float) image.getWidth(), anchor.y * (float) image.getHeight() };
+    drawPanelImage (g, image, anchoredTransform (pixel, scale, target));
 }
+
 } // namespace sobrel::hw

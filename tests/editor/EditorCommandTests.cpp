@@ -1,4 +1,5 @@
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/support/MenuEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,6 @@ using juce::ModifierKeys;
 namespace
 {
 using EditorCommands = EditorFixture;
-
-struct Item
-{
-    juce::String text;
-    bool header, ticked, enabled;
-    std::function<void()> action;
-};
-
-std::vector<Item> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<Item> out;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& i = it.getItem();
-        out.push_back ({ i.text, i.isSectionHeader, i.isTicked, i.isEnabled, i.action });
-    }
-
-    return out;
-}
 
 bool hasTooltipWindow (juce::Component& editor)
 {
@@ -142,7 +123,7 @@ TEST_F (EditorCommands, QuestionMarkShowsTheSheetAndEscapeHidesIt)
 TEST_F (EditorCommands, TheOptionsMenuOffersTooltipsUpdatesAndTheShortcutSheet)
 {
     const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
-    auto items = itemsOf (editor->buildOptionsMenu());
+    auto items = entriesOf (editor->buildOptionsMenu());
 
     ASSERT_EQ (items.size(), 4u);
     EXPECT_TRUE (items[0].header);
@@ -163,17 +144,17 @@ TEST_F (EditorCommands, TheOptionsMenuOffersTooltipsUpdatesAndTheShortcutSheet)
     // Switching tooltips off removes the window and shows in the next menu.
     items[1].action();
     EXPECT_FALSE (hasTooltipWindow (*editor));
-    items = itemsOf (editor->buildOptionsMenu());
+    items = entriesOf (editor->buildOptionsMenu());
     EXPECT_FALSE (items[1].ticked);
     items[1].action();
     EXPECT_TRUE (hasTooltipWindow (*editor));
 
     // The update check choice flips and is read afresh.
-    items = itemsOf (editor->buildOptionsMenu());
+    items = entriesOf (editor->buildOptionsMenu());
     items[2].action();
-    EXPECT_FALSE (itemsOf (editor->buildOptionsMenu())[2].ticked);
-    itemsOf (editor->buildOptionsMenu())[2].action();
-    EXPECT_TRUE (itemsOf (editor->buildOptionsMenu())[2].ticked);
+    EXPECT_FALSE (entriesOf (editor->buildOptionsMenu())[2].ticked);
+    entriesOf (editor->buildOptionsMenu())[2].action();
+    EXPECT_TRUE (entriesOf (editor->buildOptionsMenu())[2].ticked);
 
     // The last item opens the same sheet as the "?" key, with the same rows.
     items[3].action();
@@ -188,7 +169,7 @@ TEST_F (EditorCommands, TheOptionsMenuOffersTooltipsUpdatesAndTheShortcutSheet)
 
 TEST_F (EditorCommands, OptionsChosenAfterTheEditorClosedDoNothing)
 {
-    auto items = itemsOf (editor->buildOptionsMenu());
+    auto items = entriesOf (editor->buildOptionsMenu());
     editor.reset();
 
     for (size_t i = 1; i < items.size(); ++i)

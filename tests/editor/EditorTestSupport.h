@@ -4,19 +4,18 @@
 // user preset library pointed at a private folder.
 
 #include "editor/PluginEditor.h"
+#include "editor/hw/ScreenGeometry.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/ScopedTestEnvironment.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace sobrel::test
@@ -69,32 +68,9 @@ inline Texts eventsOn (const std::vector<orlen5::test::HostEvent>& events, const
     return out;
 }
 
-class PresetFolder
-{
-public:
-    PresetFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sobrel-editor-presets-XXXXXX").string();
-
-        if (::mkdtemp (pattern.data()) != nullptr)
-            root = pattern;
-    }
-
-    ~PresetFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
-    }
-
-    std::string path() const { return root.string(); }
-
-private:
-    std::filesystem::path root;
-};
-
 struct EditorFixture : ::testing::Test
 {
-    PresetFolder presetFolder;
+    TempFolder presetFolder { "sobrel-editor-presets" };
     SobrelAudioProcessor processor;
     orlen5::test::GestureRecorder host { processor };
     std::unique_ptr<SobrelAudioProcessorEditor> editor;
@@ -106,7 +82,7 @@ struct EditorFixture : ::testing::Test
     void openEditor()
     {
         editor = std::make_unique<SobrelAudioProcessorEditor> (processor);
-        editor->userPresetMenu.adapter.directoriesOverride = { presetFolder.path() };
+        editor->userPresetMenu.adapter.directoriesOverride = { presetFolder.path().string() };
         editor->userPresetMenu.revealFolder = [] (const std::string&) { return true; };
         host.clear();
     }
@@ -148,13 +124,8 @@ struct EditorFixture : ::testing::Test
     juce::Point<float> detectLinePoint()
     {
         auto& screen = editor->screen;
-        const auto s = screen.uiScale;
-        const auto left = 2.0f * s, top = 52.0f * s;
-        const auto pw = juce::jmax (0.0f, (float) screen.getWidth() - 4.0f * s);
-        const auto ph = juce::jmax (0.0f, juce::jmax (0.0f, (float) screen.getHeight() - 4.0f * s) - 50.0f * s);
-        const auto hz = juce::jmax (screen.detectHz, 16.0f);
-        const auto x = left + juce::jlimit (0.0f, 1.0f, std::log (hz / 16.0f) / std::log (62.5f)) * pw;
-        return { x, top + ph * 0.5f };
+        const auto plot = hw::screenPlot ((float) screen.getWidth(), (float) screen.getHeight(), screen.uiScale);
+        return { plot.xForHz (screen.detectHz), plot.top + plot.height * 0.5f };
     }
 };
 } // namespace sobrel::test

@@ -1,6 +1,7 @@
 #include "editor/FactoryPresetMenu.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "tests/editor/support/MenuEntries.h"
 #include "tests/toolkit/support/GestureHost.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +10,10 @@
 
 using namespace sobrel::presets;
 using orlen5::test::GestureRecorder;
+using sobrel::test::entriesOf;
 
 namespace
 {
-struct MenuEntry
-{
-    juce::String text;
-    int id;
-    bool header, ticked, enabled, breakAfter;
-};
-
-std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> out;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        out.push_back ({ item.text, item.itemID, item.isSectionHeader, item.isTicked, item.isEnabled, item.shouldBreakAfter });
-    }
-
-    return out;
-}
-
 void setPlain (SobrelAudioProcessor& p, const juce::String& id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);

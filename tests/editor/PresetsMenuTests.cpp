@@ -1,5 +1,6 @@
 #include "editor/FactoryPresetMenu.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/support/MenuEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,6 @@ using sobrel::presets::matchCurrentValues;
 namespace
 {
 using PresetsMenu = EditorFixture;
-
-struct MenuEntry
-{
-    juce::String text;
-    int id;
-    bool header, ticked, enabled, breakAfter, separator;
-};
-
-std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> out;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& i = it.getItem();
-        out.push_back ({ i.text, i.itemID, i.isSectionHeader, i.isTicked, i.isEnabled, i.shouldBreakAfter, i.isSeparator });
-    }
-
-    return out;
-}
 
 const MenuEntry* findEntry (const std::vector<MenuEntry>& entries, const juce::String& text)
 {

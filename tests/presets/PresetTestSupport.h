@@ -2,6 +2,7 @@
 
 #include "presets/PresetRecords.h"
 
+#include "support/ScopedTestEnvironment.h"
 #include "support/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,27 +20,12 @@ namespace presets_test
 {
 // A private folder under the system temp folder, removed afterwards. Tests
 // keep every preset file in one of these, never in the user's home.
-class TempFolder
+class TempFolder : public sobrel::test::TempFolder
 {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sobrel-presets-XXXXXX").string();
-        if (::mkdtemp (pattern.data()) != nullptr)
-            root = pattern;
-    }
+    TempFolder() : sobrel::test::TempFolder ("sobrel-presets") {}
 
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
-    }
-
-    const std::filesystem::path& path() const { return root; }
-    std::string sub (const std::string& name) const { return (root / name).string(); }
-
-private:
-    std::filesystem::path root;
+    std::string sub (const std::string& name) const { return (path() / name).string(); }
 };
 
 inline void writeBytes (const std::filesystem::path& file, const std::string& bytes)

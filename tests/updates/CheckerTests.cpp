@@ -105,7 +105,7 @@ protected:
         checker.settingsFile().writeText ("updates.Sbrl.checkedAt", juce::String (checkedAt));
     }
 
-    ScopedHome home;
+    TempHome home;
     ScopedEnv switchedOn { "TESSAL_NO_UPDATE_CHECK", std::nullopt };
     TestServer server;
     ManualClock time;
@@ -359,9 +359,9 @@ TEST_F (UpdateChecker, TheCachedTimeDecidesWhetherTheFirstCheckIsDue)
 TEST_F (UpdateChecker, AnAnswerThatCannotBeSavedIsStillShown)
 {
     // A file where the settings folder belongs: the file cannot be written.
-    const ScopedEnv blockedHome ("HOME", home.folder().getChildFile ("blocked").getFullPathName().toStdString());
-    home.folder().getChildFile ("blocked").createDirectory();
-    home.folder().getChildFile ("blocked/.config").replaceWithText ("not a folder");
+    const ScopedEnv blockedHome ("HOME", home.home().getChildFile ("blocked").getFullPathName().toStdString());
+    home.home().getChildFile ("blocked").createDirectory();
+    home.home().getChildFile ("blocked/.config").replaceWithText ("not a folder");
 
     server.writeFile ("ok", R"({"latest": "1.4.0"})");
     auto checker = makeChecker (server.endpoint ("file/ok"));

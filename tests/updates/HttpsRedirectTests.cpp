@@ -81,7 +81,7 @@ TEST (UpdateCheckerHttps, DISABLED_InPrivateNamespace)
     ASSERT_NE (folder, nullptr);
     const juce::File certificates (folder);
 
-    const ScopedHome home;
+    const TempHome home;
     const ScopedEnv switchedOn ("TESSAL_NO_UPDATE_CHECK", std::nullopt);
     const TestServer secure (certificates.getChildFile ("server.pem"), certificates.getChildFile ("server.key"));
     const TestServer plain;

@@ -1,5 +1,6 @@
 #include "updates/support/UpdateTestSupport.h"
 
+#include "tests/support/Pixels.h"
 #include "toolkit/glass/Palette.h"
 #include "toolkit/support/Pointer.h"
 #include "toolkit/ui/Settings.h"
@@ -9,6 +10,8 @@
 
 using namespace tessal::updates;
 using namespace tessal::updates::test;
+using sobrel::test::anyPixelNear;
+using sobrel::test::nearColour;
 
 namespace
 {
@@ -46,24 +49,6 @@ void press (juce::Component& target, juce::Point<float> at)
     target.mouseUp (orlen5::test::pointerEvent (target, at, juce::ModifierKeys(), at));
 }
 
-bool nearColour (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance
-        && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-// True when some pixel of the area is close to the colour.
-bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (nearColour (image.getPixelAt (x, y), colour, tolerance))
-                return true;
-
-    return false;
-}
-
 class UpdateNoticeTest : public ::testing::Test
 {
 protected:
@@ -79,7 +64,7 @@ protected:
         return notice;
     }
 
-    ScopedHome home;
+    TempHome home;
     ScopedEnv noChecks { "TESSAL_NO_UPDATE_CHECK", std::string ("1") };
     Underlay editor;
 };
@@ -414,7 +399,7 @@ TEST (UpdateNoticeOnDisplay, TheTimerChecksWhileOnScreenAndClosingStopsTheReques
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
 
-    const ScopedHome home;
+    const TempHome home;
     const ScopedEnv checksOn ("TESSAL_NO_UPDATE_CHECK", std::nullopt);
     TestServer server;
     ASSERT_TRUE (server.isRunning());

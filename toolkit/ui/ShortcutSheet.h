@@ -36,6 +36,10 @@ public:
     // rows and shows it in front with keyboard focus.
     static void show (juce::Component& parent, std::unique_ptr<ShortcutSheet>& holder, const ShortcutSet& set);
 
+    // Hides the sheet, then calls onDismiss (Escape, a click outside the card,
+    // or an owner that handles the keys itself).
+    void dismiss();
+
     // Called after the sheet hides itself.
     std::function<void()> onDismiss;
 
@@ -56,8 +60,6 @@ public:
     void parentSizeChanged() override;
 
 private:
-    void dismiss();
-
     juce::Rectangle<int> card;
     juce::Viewport viewport;
     ListComponent list;

@@ -1,6 +1,6 @@
 #include "editor/hw/ChipStripComponent.h"
 #include "processor/PluginProcessor.h"
-#include "tests/editor/support/PanelPixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/editor/support/PanelTextRecorder.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"

@@ -4,7 +4,7 @@
 #include "editor/hw/ScalePositions.h"
 #include "processor/PluginProcessor.h"
 #include "tests/editor/support/PanelKnobPicture.h"
-#include "tests/editor/support/PanelPixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"
 

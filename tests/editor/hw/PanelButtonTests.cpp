@@ -6,7 +6,7 @@
 #include "editor/hw/MenuDots.h"
 #include "editor/hw/PresetButton.h"
 #include "processor/PluginProcessor.h"
-#include "tests/editor/support/PanelPixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/editor/support/PanelTextRecorder.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"

@@ -4,7 +4,7 @@
 #include "editor/hw/HwToggleComponent.h"
 #include "editor/hw/MenuDots.h"
 #include "processor/PluginProcessor.h"
-#include "tests/editor/support/PanelPixels.h"
+#include "tests/support/Pixels.h"
 #include "tests/toolkit/support/GestureHost.h"
 
 #include <gtest/gtest.h>

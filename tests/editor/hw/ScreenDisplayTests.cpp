@@ -2,6 +2,7 @@
 
 #include "editor/assets/HwPalette.h"
 #include "editor/hw/ScreenTexts.h"
+#include "tests/support/Pixels.h"
 
 #include <atomic>
 #include <cmath>
@@ -446,12 +447,7 @@ TEST_F (ScreenFixture, ReadoutShowsForItsTimeAndRepaintsUntil40MillisecondsAfter
 
     const auto snapshotDiffersFromPlain = [&]
     {
-        const auto image = screen->createComponentSnapshot (screen->getLocalBounds(), true, 1.0f);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (image.getPixelAt (x, y) != plain.getPixelAt (x, y))
-                    return true;
-        return false;
+        return sobrel::test::countDifferences (screen->createComponentSnapshot (screen->getLocalBounds(), true, 1.0f), plain) > 0;
     };
 
     EXPECT_TRUE (snapshotDiffersFromPlain());

@@ -2,7 +2,8 @@
 
 // Shared fixture for the spectrum screen tests: a prepared processor, a
 // screen at the editor's default size, hand-driven clocks, a recorder of what
-// the host sees, and helpers that feed the input FIFO and drive the line.
+// the host sees (the toolkit's, which also counts open gestures), and helpers
+// that feed the input FIFO and drive the line.
 
 #include "editor/hw/HwScreenComponent.h"
 #include "editor/hw/ScreenGeometry.h"
@@ -20,69 +21,6 @@
 
 namespace sobrel::test
 {
-// Records every gesture begin, value set and gesture end the processor sends
-// its host, and the largest number of gestures that were open on one
-// parameter at the same time.
-class ScreenHostRecorder : private juce::AudioProcessorListener
-{
-public:
-    explicit ScreenHostRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~ScreenHostRecorder() override { processor.removeListener (this); }
-
-    std::vector<orlen5::test::HostEvent> events;
-    std::map<juce::String, int> open;
-    int mostOpenAtOnce = 0;
-
-    std::function<void (const orlen5::test::HostEvent&)> onEvent;
-
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-
-        for (const auto& e : events)
-            out.push_back (e.text());
-
-        return out;
-    }
-
-    void clear() { events.clear(); }
-
-    bool allClosed() const
-    {
-        for (const auto& entry : open)
-            if (entry.second != 0)
-                return false;
-
-        return true;
-    }
-
-private:
-    using Kind = orlen5::test::HostEvent::Kind;
-
-    void record (Kind kind, int index, float value)
-    {
-        auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-        const auto id = p != nullptr ? p->paramID : juce::String (index);
-
-        if (kind == Kind::begin)
-            mostOpenAtOnce = juce::jmax (mostOpenAtOnce, ++open[id]);
-        else if (kind == Kind::end)
-            --open[id];
-
-        events.push_back ({ kind, id, value });
-
-        if (onEvent)
-            onEvent (events.back());
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { record (Kind::set, index, value); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override   { record (Kind::begin, index, 0.0f); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override     { record (Kind::end, index, 0.0f); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    juce::AudioProcessor& processor;
-};
-
 // Writes samples into the processor's input FIFO as the audio thread would;
 // returns how many fitted.
 inline int pushInput (SobrelAudioProcessor& processor, const std::vector<float>& samples)
@@ -119,7 +57,7 @@ struct ScreenFixture : ::testing::Test
     static constexpr int width = 980, height = 200; // the editor's default layout
 
     SobrelAudioProcessor processor;
-    ScreenHostRecorder host { processor };
+    orlen5::test::GestureRecorder host { processor };
     orlen5::test::ManualClock clock;
     double refreshSeconds = 100.0;
     std::unique_ptr<hw::HwScreenComponent> screen;

@@ -1,5 +1,5 @@
 #include "editor/hw/HwVuComponent.h"
-#include "tests/editor/support/PanelPixels.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@ using juce::Colour;
 using juce::Rectangle;
 using orlen5::test::Recording;
 using orlen5::test::RecordingContext;
+using orlen5::test::expectNear;
 using Op = RecordingContext::Op;
 
 namespace
@@ -33,14 +34,6 @@ std::vector<Op> wetPill (bool pressed, float corner = 12.0f)
 std::vector<Op> glassChip (bool highlighted, bool pressed, float corner = 12.0f)
 {
     return draw ([&] (juce::Graphics& g) { orlen5::glass::drawGlassChip (g, area, corner, highlighted, pressed); });
-}
-
-void expectNear (Rectangle<float> actual, Rectangle<float> expected, float tolerance = 0.01f)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << actual.toString() << " vs " << expected.toString();
 }
 
 // A stroke of thickness t around r covers r grown by t / 2.

@@ -1,3 +1,4 @@
+#include "tests/support/Pixels.h"
 #include "tests/toolkit/support/RecordingGraphics.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/glass/GlassDrawing.h"
@@ -10,6 +11,7 @@ using juce::Colour;
 using orlen5::glass::GlassLookAndFeel;
 using orlen5::test::Recording;
 using orlen5::test::RecordingContext;
+using sobrel::test::sameImages;
 using Op = RecordingContext::Op;
 
 namespace
@@ -31,19 +33,6 @@ void expectColours (const GlassLookAndFeel& lf, std::initializer_list<IdCase> ca
 }
 
 std::vector<Op> glyphs (const RecordingContext& context) { return context.opsOf (Op::Kind::drawGlyph); }
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 // Draws a component into an image with a given look-and-feel.
 juce::Image snapshot (juce::Component& c, juce::LookAndFeel& lf)

@@ -11,19 +11,12 @@ using juce::Rectangle;
 using orlen5::glass::GlassLookAndFeel;
 using orlen5::test::Recording;
 using orlen5::test::RecordingContext;
+using orlen5::test::expectNear;
 using Op = RecordingContext::Op;
 
 namespace
 {
 const auto pi = juce::MathConstants<float>::pi;
-
-void expectNear (Rectangle<float> actual, Rectangle<float> expected, float tolerance = 0.01f)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << actual.toString() << " vs " << expected.toString();
-}
 
 Colour alpha (Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 

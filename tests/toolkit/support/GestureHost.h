@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,35 @@ public:
         return out;
     }
 
+    // Forgets the events; the open gesture counts below go on.
     void clear() { events.clear(); }
+
+    // Gestures open now on each parameter, and the most that were ever open
+    // at the same time on one parameter.
+    std::map<juce::String, int> open;
+    int mostOpenAtOnce = 0;
+
+    bool allClosed() const
+    {
+        for (const auto& entry : open)
+            if (entry.second != 0)
+                return false;
+
+        return true;
+    }
 
 private:
     void record (HostEvent::Kind kind, int index, float value)
     {
         auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-        events.push_back ({ kind, p != nullptr ? p->paramID : juce::String (index), value });
+        const auto id = p != nullptr ? p->paramID : juce::String (index);
+
+        if (kind == HostEvent::Kind::begin)
+            mostOpenAtOnce = juce::jmax (mostOpenAtOnce, ++open[id]);
+        else if (kind == HostEvent::Kind::end)
+            --open[id];
+
+        events.push_back ({ kind, id, value });
 
         if (onEvent)
             onEvent (events.back());

@@ -3,37 +3,16 @@
 // Points HOME at a fresh temporary folder for the life of the object, so
 // per-user files that tests create never touch the real home folder.
 
-#include <juce_core/juce_core.h>
+#include "tests/support/ScopedTestEnvironment.h"
 
-#include <cstdlib>
-#include <stdlib.h>
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 namespace orlen5::test
 {
 class TempHome
 {
 public:
-    TempHome()
-        : folder (makeFolder())
-    {
-
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TempHome()
-    {
-        if (previous)
-            ::setenv ("HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        folder.deleteRecursively();
-    }
+    TempHome() = default;
 
     const juce::File& home() const noexcept { return folder; }
 
@@ -52,20 +31,9 @@ public:
     }
 
 private:
-    // Test processes run side by side: the folder name must be claimed
-    // atomically, or two processes can pick the same "next free" name and
-    // read each other's files.
-    static juce::File makeFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("sobrel-home-XXXXXX").getFullPathName().toStdString();
-        const char* made = ::mkdtemp (pattern.data());
-        jassert (made != nullptr);
-        return juce::File (made != nullptr ? juce::String (made) : juce::String (pattern));
-    }
-
-    juce::File folder;
-    std::optional<std::string> previous;
+    sobrel::test::TempFolder temporary { "sobrel-home" };
+    sobrel::test::ScopedEnv homeVariable { "HOME", temporary.path().string() };
+    juce::File folder = temporary.file();
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };

@@ -268,12 +268,17 @@ TEST (SharedSettings, TwoProcessesWritingAtOnceLoseNoKey)
     const auto go = home.home().getChildFile ("go");
     const auto ready = home.home().getChildFile ("child-ready");
 
-    ::setenv (childVariable, go.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess child;
-    const auto started = child.start (juce::StringArray {
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-        "--gtest_filter=SharedSettingsWriterProcess.*" }, 0);
-    ::unsetenv (childVariable);
+    bool started = false;
+
+    {
+        // Only the child is started with the variable set.
+        const sobrel::test::ScopedEnv childGo (childVariable, go.getFullPathName().toStdString());
+        started = child.start (juce::StringArray {
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+            "--gtest_filter=SharedSettingsWriterProcess.*" }, 0);
+    }
+
     ASSERT_TRUE (started);
 
     Settings settings;

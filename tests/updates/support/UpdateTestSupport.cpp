@@ -27,62 +27,13 @@ struct ProcessIsolation
             ::unsetenv (name);
 
         ::setenv ("NO_PROXY", "*", 1);
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("sobrel-updates-home", "");
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }
 
-    ~ProcessIsolation()
-    {
-        home.deleteRecursively();
-    }
-
-    juce::File home;
+    TempHome home;
 };
 
 const ProcessIsolation isolation;
 } // namespace
-
-TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sobrel-updates", ""))
-{
-    folder.createDirectory();
-}
-
-TempFolder::~TempFolder()
-{
-    folder.deleteRecursively();
-}
-
-ScopedEnv::ScopedEnv (const char* variable, std::optional<std::string> value) : name (variable)
-{
-    if (const char* old = std::getenv (variable))
-        previous = old;
-
-    if (value)
-        ::setenv (variable, value->c_str(), 1);
-    else
-        ::unsetenv (variable);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (previous)
-        ::setenv (name.c_str(), previous->c_str(), 1);
-    else
-        ::unsetenv (name.c_str());
-}
-
-ScopedHome::ScopedHome() : env ("HOME", home.file().getFullPathName().toStdString())
-{
-}
-
-juce::File ScopedHome::settingsFile() const
-{
-    return home.file().getChildFile (".config/Tessal Audio/TessalUI.settings");
-}
 
 TestServer::TestServer()
 {

@@ -1,9 +1,11 @@
 #pragma once
 
-// Helpers for the update tests: a stand-in update service on 127.0.0.1, a
-// private home folder, environment switches, waiting for conditions while
-// the message loop runs, and a hand-driven clock.
+// Helpers for the update tests: a stand-in update service on 127.0.0.1,
+// waiting for conditions while the message loop runs, and a hand-driven
+// clock.
 
+#include "tests/support/ScopedTestEnvironment.h"
+#include "tests/toolkit/support/TempHome.h"
 #include "updates/UpdateChecker.h"
 
 #include <juce_events/juce_events.h>
@@ -16,46 +18,11 @@
 
 namespace tessal::updates::test
 {
-// A folder that is removed with everything in it when the holder goes.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-
-    const juce::File& file() const noexcept { return folder; }
-
-private:
-    juce::File folder;
-};
-
-// Sets an environment variable (or unsets it, for an empty optional) and
-// puts the old value back when destroyed.
-class ScopedEnv
-{
-public:
-    ScopedEnv (const char* name, std::optional<std::string> value);
-    ~ScopedEnv();
-
-private:
-    std::string name;
-    std::optional<std::string> previous;
-};
-
-// HOME pointed at a fresh empty folder, so the shared settings file of the
-// test lives there and starts empty.
-class ScopedHome
-{
-public:
-    ScopedHome();
-
-    const juce::File& folder() const noexcept { return home.file(); }
-    juce::File settingsFile() const;
-
-private:
-    TempFolder home;
-    ScopedEnv env;
-};
+// Private folders and environment variables (TempFolder, ScopedEnv) and a
+// private HOME (TempHome) come from the shared test support.
+using sobrel::test::ScopedEnv;
+using sobrel::test::TempFolder;
+using orlen5::test::TempHome;
 
 struct RecordedRequest
 {
@@ -90,7 +57,7 @@ public:
 private:
     void start (const std::vector<std::string>& extraArguments);
 
-    TempFolder state;
+    TempFolder state { "sobrel-updates" };
     int pid = -1;
     int port = 0;
     bool tls = false;

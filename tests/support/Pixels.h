@@ -1,7 +1,7 @@
 #pragma once
 
-// Snapshots of panel components and the few pixel measures the panel tests
-// use to check what a component drew.
+// Snapshots of components and the few pixel measures the tests use to check
+// what a component drew.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,9 +83,28 @@ inline int countDifferences (const juce::Image& a, const juce::Image& b)
     return countDifferences (a, b, a.getBounds());
 }
 
+// Two images of the same size with the same pixels.
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    return a.getBounds() == b.getBounds() && countDifferences (a, b) == 0;
+}
+
 // A colour channel that may be off by the rounding of a premultiplied pixel.
 inline bool near (int actual, int expected, int tolerance = 2)
 {
     return std::abs (actual - expected) <= tolerance;
+}
+
+// Red, green and blue each within the tolerance (alpha not compared).
+inline bool nearColour (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return near (a.getRed(), b.getRed(), tolerance) && near (a.getGreen(), b.getGreen(), tolerance)
+        && near (a.getBlue(), b.getBlue(), tolerance);
+}
+
+// True when some pixel of the area is close to the colour.
+inline bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    return countPixels (image, area, [&] (juce::Colour c) { return nearColour (c, colour, tolerance); }) > 0;
 }
 } // namespace sobrel::test

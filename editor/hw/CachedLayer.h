@@ -1,0 +1,40 @@
+#pragma once
+
+#include "toolkit/JuceCompat.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace sobrel::hw
+{
+// A layer of the panel that never moves (the plate, the screen's grid, the
+// meter's face) is drawn once into an image at the display's physical pixel
+// scale, at least 1, and afterwards only copied. paintLayer (juce::Graphics&)
+// draws it in component coordinates of a width x height component; it runs
+// when there is no image yet or g's pixel scale differs from cacheScale.
+// Whoever owns the cache drops it on a resize. Returns true when it drew.
+template <typename PaintLayer>
+bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale, int width, int height,
+                       PaintLayer&& paintLayer)
+{
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const bool render = ! cache.isValid() || ! orlen5::compat::approximatelyEqual (cacheScale, scale);
+
+    if (render)
+    {
+        cacheScale = scale;
+        cache = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) width * scale)),
+                             juce::jmax (1, (int) std::ceil ((float) height * scale)), true, juce::NativeImageType());
+
+        juce::Graphics layer (cache);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintLayer (layer);
+    }
+
+    if (! g.isClipEmpty())
+        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / cacheScale));
+
+    return render;
+}
+} // namespace sobrel::hw
