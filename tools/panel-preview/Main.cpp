@@ -49,6 +49,11 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+
+    if (! folder.createDirectory())
+        return 1;
+
     // A preview must neither read nor change the user's settings, nor ask the
     // update service anything.
     const auto home = juce::File::createTempFile ("-sobrel-preview-home");
@@ -60,10 +65,6 @@ int main (int argc, char* argv[])
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-
-        if (! folder.createDirectory())
-            return 1;
 
         const auto save = [&] (const juce::Image& image, const char* name, double ms)
         {
