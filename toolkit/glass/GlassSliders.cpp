@@ -37,6 +37,10 @@ void drawSprite (juce::Graphics& g, const juce::Image& sprite, float pixelScale,
 
     const juce::Rectangle<float> target ((float) sprite.getWidth() / pixelScale,
                                          (float) sprite.getHeight() / pixelScale);
+
+    // The framework draws images with the alpha of the colour in force, which
+    // here may be a faint track colour or whatever the caller left.
+    g.setColour (juce::Colours::black);
     g.drawImage (sprite, target.withCentre (centre), juce::RectanglePlacement::stretchToFit);
 }
 
