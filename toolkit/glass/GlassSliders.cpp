@@ -2,6 +2,7 @@
 
 #include "toolkit/glass/PaintHelpers.h"
 #include "toolkit/glass/Palette.h"
+#include "toolkit/glass/TactileCap.h"
 
 #include <cmath>
 
@@ -30,13 +31,20 @@ float pixelScaleOf (juce::Graphics& g)
 }
 
 // Draws a cached sprite so that one image pixel covers one physical pixel.
-void drawSprite (juce::Graphics& g, const juce::Image& sprite, float pixelScale, juce::Point<float> centre)
+// A sprite that had to be rendered at a lower resolution still covers its
+// cap's whole canvas.
+void drawSprite (juce::Graphics& g, const juce::Image& sprite, int capSize, float pixelScale, juce::Point<float> centre)
 {
     if (! sprite.isValid() || sprite.getWidth() <= 0 || sprite.getHeight() <= 0)
         return;
 
-    const juce::Rectangle<float> target ((float) sprite.getWidth() / pixelScale,
-                                         (float) sprite.getHeight() / pixelScale);
+    const auto canvas = tactileCapCanvas (capSize);
+    const juce::Rectangle<float> target (juce::jmax ((float) sprite.getWidth() / pixelScale, canvas),
+                                         juce::jmax ((float) sprite.getHeight() / pixelScale, canvas));
+
+    // The framework draws images with the alpha of the colour in force, which
+    // here may be a faint track colour or whatever the caller left.
+    g.setColour (juce::Colours::black);
     g.drawImage (sprite, target.withCentre (centre), juce::RectanglePlacement::stretchToFit);
 }
 
@@ -108,7 +116,7 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     const auto centre = horizontal ? juce::Point<float> (p, ty + th / 2.0f)
                                    : juce::Point<float> (tx + tw / 2.0f, p);
     const auto pixelScale = pixelScaleOf (g);
-    drawSprite (g, capSpriteFor (capSize, pixelScale), pixelScale, centre);
+    drawSprite (g, capSpriteFor (capSize, pixelScale), capSize, pixelScale, centre);
 
     if (slider.hasKeyboardFocus (true))
     {
@@ -145,7 +153,7 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const int capSize = juce::jmax (10, juce::roundToInt (capR + capR));
 
     const auto pixelScale = pixelScaleOf (g);
-    drawSprite (g, capSpriteFor (capSize, pixelScale), pixelScale, { cx, cy });
+    drawSprite (g, capSpriteFor (capSize, pixelScale), capSize, pixelScale, { cx, cy });
 
     const auto outer = detail::area (sx - 1.0f, sy - 1.0f, d + 2.0f, d + 2.0f);
 

@@ -41,7 +41,18 @@ juce::Colour quantiseCapTint (juce::Colour accent)
 
     return juce::Colour::fromHSV (h, toSteps (saturation, 16.0f), toSteps (brightness, 16.0f), 1.0f);
 }
+
+float capDiameter (int size)
+{
+    return (float) juce::jlimit (8, maxCapSize, size);
+}
 } // namespace
+
+float tactileCapCanvas (int size)
+{
+    const auto S = capDiameter (size);
+    return S + 2.0f * std::ceil (0.3f * S);
+}
 
 juce::Image renderTactileCap (int size, juce::Colour tint, float scale)
 {
@@ -49,10 +60,12 @@ juce::Image renderTactileCap (int size, juce::Colour tint, float scale)
     if (! (std::isfinite (scale) && scale > 0.0f))
         scale = 1.0f;
 
-    const auto S = (float) juce::jmax (size, 8);
+    const auto S = capDiameter (size);
     const auto pad = std::ceil (0.3f * S);
-    const auto T = S + 2.0f * pad;
-    const auto px = juce::jmax (1, (int) std::ceil (scale * T));
+    const auto T = tactileCapCanvas (size);
+
+    scale = juce::jmin (scale, (float) maxCapSpritePixels / T);
+    const auto px = (int) juce::jlimit (1.0, (double) maxCapSpritePixels, std::ceil ((double) scale * (double) T));
 
     juce::Image image (juce::Image::ARGB, px, px, true);
 

@@ -1,8 +1,6 @@
 #include "toolkit/ui/Settings.h"
 
-#if ! JUCE_WINDOWS
- #include <unistd.h>
-#endif
+#include "toolkit/ui/SettingsLock.h"
 
 namespace orlen5::ui
 {
@@ -10,18 +8,7 @@ namespace detail
 {
 namespace
 {
-// The framework keeps its lock files in one folder for all users; one lock
-// per account keeps users from blocking each other.
-juce::String processLockName()
-{
-   #if JUCE_WINDOWS
-    return "TessalUI.settings." + juce::SystemStats::getLogonName();
-   #else
-    return "TessalUI.settings." + juce::String ((juce::int64) ::getuid());
-   #endif
-}
-
-juce::PropertiesFile::Options optionsFor (juce::InterProcessLock* lock)
+juce::PropertiesFile::Options optionsFor()
 {
     juce::PropertiesFile::Options o;
     o.applicationName = "TessalUI";
@@ -39,21 +26,29 @@ juce::PropertiesFile::Options optionsFor (juce::InterProcessLock* lock)
     o.ignoreCaseOfKeyNames = false;
     o.doNotSave = false;
     o.millisecondsBeforeSaving = 3000;
-    o.processLock = lock;
+    // The framework's process lock would sit in a temporary folder shared
+    // by all accounts and wait without end; saves take a lock of their own.
+    o.processLock = nullptr;
     return o;
 }
 } // namespace
 
 SharedSettingsFile::SharedSettingsFile()
-    : processLock (processLockName())
 {
-    setStorageParameters (optionsFor (&processLock));
+    setStorageParameters (optionsFor());
 }
 
 SharedSettingsFile::~SharedSettingsFile()
 {
-    // The files write unsaved changes under the process lock as they close,
-    // so they must go before the lock does.
+    // A change whose save failed gets its last chance now, saved the way a
+    // write saves. The framework's own closing save must not follow: it
+    // would write the whole file as this process last saw it, unlocked.
+    if (user != nullptr)
+    {
+        saveUnsaved (*user);
+        user->setNeedsToBeSaved (false);
+    }
+
     closeFiles();
 }
 
@@ -72,6 +67,51 @@ juce::PropertiesFile* SharedSettingsFile::userFile()
     }
 
     return user;
+}
+
+void SharedSettingsFile::store (juce::StringRef key, const juce::String& value)
+{
+    auto* file = userFile();
+
+    if (file == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock sl (file->getLock());
+        unsaved.set (key, value);
+        file->setValue (key, value);
+    }
+
+    saveUnsaved (*file);
+}
+
+void SharedSettingsFile::saveUnsaved (juce::PropertiesFile& file)
+{
+    {
+        const juce::ScopedLock sl (file.getLock());
+
+        if (unsaved.size() == 0)
+            return;
+    }
+
+    // Other processes, and other copies of the toolkit in this one, save the
+    // same file. Reading it again under the lock before saving keeps their
+    // keys from being overwritten with stale values; the keys changed here
+    // and not yet saved then go back over what was read. The wait for the
+    // lock happens outside the file's own lock, so readers never wait on it.
+    const auto target = file.getFile();
+    target.getParentDirectory().createDirectory();
+    const SettingsFileLock crossProcess (target.getSiblingFile (target.getFileName() + ".lock"),
+                                         lockWaitMilliseconds);
+
+    const juce::ScopedLock sl (file.getLock());
+    file.reload();
+
+    for (int i = 0; i < unsaved.size(); ++i)
+        file.setValue (unsaved.getAllKeys()[i], unsaved.getAllValues()[i]);
+
+    if (file.saveIfNeeded())
+        unsaved.clear();
 }
 } // namespace detail
 
@@ -107,30 +147,12 @@ juce::String Settings::readText (juce::StringRef key, const juce::String& defaul
 
 void Settings::writeBool (juce::StringRef key, bool value)
 {
-    write (key, juce::var (value).toString());
+    shared->store (key, juce::var (value).toString());
 }
 
 void Settings::writeText (juce::StringRef key, const juce::String& value)
 {
-    write (key, value);
+    shared->store (key, value);
 }
 
-void Settings::write (juce::StringRef key, const juce::String& value)
-{
-    auto* file = userSettings();
-
-    if (file == nullptr)
-        return;
-
-    // Other processes (other plug-in formats, other products) save the same
-    // file. Reading it again under the process lock before changing one key
-    // keeps their keys from being overwritten with stale values. The result
-    // of the save is not needed: a failed save is retried by the next write.
-    const juce::ScopedLock sl (file->getLock());
-    const juce::InterProcessLock::ScopedLockType crossProcess (shared->getProcessLock());
-
-    file->reload();
-    file->setValue (key, value);
-    file->saveIfNeeded();
-}
 } // namespace orlen5::ui

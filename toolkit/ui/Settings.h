@@ -19,14 +19,25 @@ public:
     // be provided.
     juce::PropertiesFile* userFile();
 
-    // Held across a reload and a save, so that another process's save cannot
-    // slip in between.
-    juce::InterProcessLock& getProcessLock() noexcept { return processLock; }
+    // Sets one key and saves at once. The save first takes in what others
+    // have saved to the file since, so their keys survive. A key whose save
+    // fails stays as set here and goes out with the next save. Nothing
+    // happens when the file is unavailable.
+    void store (juce::StringRef key, const juce::String& value);
+
+    // How long a save waits for another copy of the toolkit to finish its
+    // own before it goes on without the lock. A save holds the lock for a few
+    // milliseconds, and even copies saving back to back on a loaded machine
+    // wait well under half a second; a copy that stopped while holding it (a
+    // host halted in a debugger) must not hang the editor for longer.
+    static constexpr int lockWaitMilliseconds = 2000;
 
 private:
-    juce::InterProcessLock processLock;
+    void saveUnsaved (juce::PropertiesFile& file);
+
     juce::CriticalSection openLock;
     juce::PropertiesFile* user = nullptr;
+    juce::StringPairArray unsaved { false }; // set here, not yet on disk; guarded by the file's lock
 
     JUCE_DECLARE_NON_COPYABLE (SharedSettingsFile)
 };
@@ -58,13 +69,12 @@ public:
 
     // Stores the value ("1" or "0" for booleans) and saves at once. The save
     // first takes in what other processes have saved to the file since, so
-    // their keys survive. Nothing happens when the file is unavailable.
+    // their keys survive; a value whose save failed is kept and saved with
+    // the next write. Nothing happens when the file is unavailable.
     void writeBool (juce::StringRef key, bool value);
     void writeText (juce::StringRef key, const juce::String& value);
 
 private:
-    void write (juce::StringRef key, const juce::String& value);
-
     juce::SharedResourcePointer<detail::SharedSettingsFile> shared;
 };
 } // namespace orlen5::ui

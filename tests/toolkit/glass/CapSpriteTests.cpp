@@ -1,8 +1,10 @@
+#include "tests/toolkit/support/RecordingGraphics.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
 #include "toolkit/glass/TactileCap.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 using orlen5::glass::GlassLookAndFeel;
@@ -180,4 +182,47 @@ TEST (CapSprites, TheAccentOnlyReachesTheUpperArcs)
     const auto topBlue = blue.getPixelAt (32, 13);
     EXPECT_GT (topRed.getRed(), topRed.getBlue());
     EXPECT_GT (topBlue.getBlue(), topBlue.getRed());
+}
+
+TEST (CapSprites, AbsurdSizesAndScalesRenderABoundedSprite)
+{
+    const auto tint = juce::Colour (0xffff4a2b);
+    const auto bound = orlen5::glass::maxCapSpritePixels;
+
+    // The largest cap any slider in the largest editor (1740 x 960) can have
+    // belongs to a rotary as tall as the editor (cap 620) and must still be
+    // rendered in full at four physical pixels per unit.
+    EXPECT_LE (4.0f * orlen5::glass::tactileCapCanvas (620), (float) bound);
+
+    GlassLookAndFeel lf;
+    const auto huge = lf.capSpriteFor (20, 20000.0f);
+    const auto both = orlen5::glass::renderTactileCap (std::numeric_limits<int>::max(), tint, std::numeric_limits<float>::max());
+
+    for (const auto* cap : { &huge, &both })
+    {
+        ASSERT_TRUE (cap->isValid());
+        EXPECT_EQ (cap->getWidth(), bound);
+        EXPECT_EQ (cap->getHeight(), bound);
+        EXPECT_EQ (cap->getPixelAt (bound / 2, bound / 2).getAlpha(), 255) << "the cap is there";
+    }
+}
+
+TEST (CapSprites, ASpriteRenderedBelowTheDisplaysScaleIsDrawnAtTheCapsOwnSize)
+{
+    // A graphics context 5000 physical pixels per unit: the sprite is capped
+    // in pixels, but the thumb keeps its 32-unit canvas centred on the track's
+    // left end.
+    juce::Image target (juce::Image::ARGB, 64, 64, true);
+    orlen5::test::RecordingContext context (target);
+    juce::Graphics g (context);
+    g.addTransform (juce::AffineTransform::scale (5000.0f));
+
+    GlassLookAndFeel lf;
+    juce::Slider slider;
+    lf.drawLinearSlider (g, 0, 0, 100, 30, 0.0f, 0.0f, 0.0f, juce::Slider::LinearHorizontal, slider);
+
+    const auto images = context.opsOf (orlen5::test::RecordingContext::Op::Kind::drawImage);
+    ASSERT_EQ (images.size(), 1u);
+    EXPECT_LE (images[0].image.getWidth(), orlen5::glass::maxCapSpritePixels);
+    orlen5::test::expectNear (images[0].bounds(), juce::Rectangle<float> (32.0f, 32.0f).withCentre ({ 4.0f, 15.0f }));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using juce::Colour;
 using juce::Rectangle;
@@ -259,6 +260,50 @@ TEST (GlassSliders, TinyRotaryDrawsOnlyItsCap)
     Rotary s;
     const auto r = s.draw (22, 0.7f);
     EXPECT_FALSE (r->context.fillsOfColour (Colour (0xffff7861)).empty()) << "a positive ring draws its tip";
+}
+
+TEST (GlassSliders, TheCapIsDrawnOpaqueWhateverColourWasSetBefore)
+{
+    // The framework draws an image with the alpha of the colour in force. At
+    // the bottom of a linear slider's range that was the track's faint lip
+    // light; a rotary slider starts with whatever its caller left.
+    const auto faint = alpha (juce::Colours::white, 0x0f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<Recording>()> draw;
+        juce::Point<int> onTheCap; // inside the cap, clear of the track and the tick
+    };
+
+    Linear horizontal;
+    Linear vertical;
+    vertical.style = juce::Slider::LinearVertical;
+    vertical.width = 40;
+    vertical.height = 108;
+    Rotary rotary;
+
+    const Case cases[] = {
+        { "horizontal at its bottom", [&] { return horizontal.draw (0.0f); }, { 4, 23 } },
+        { "horizontal just above it", [&] { return horizontal.draw (1.0f); }, { 5, 23 } },
+        { "vertical at its bottom", [&] { return vertical.draw (108.0f); }, { 12, 104 } },
+        { "rotary", [&]
+          {
+              auto r = std::make_unique<Recording> (100, 100);
+              r->g.setColour (faint);
+              rotary.lf.drawRotarySlider (r->g, 0, 0, 100, 100, 0.5f, -2.4f, 2.4f, rotary.slider);
+              return r;
+          }, { 50, 65 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto r = c.draw();
+        const auto& sprite = Linear::sprite (r);
+        ASSERT_EQ (sprite.fill.gradient, nullptr) << c.name;
+        EXPECT_EQ (sprite.colour().getAlpha(), 255) << c.name;
+        EXPECT_EQ (r->image.getPixelAt (c.onTheCap.x, c.onTheCap.y).getAlpha(), 255) << c.name;
+    }
 }
 
 TEST (GlassSliders, DisabledSlidersFadeAsOneLayer)

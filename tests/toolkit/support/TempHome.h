@@ -7,6 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace orlen5::test
 {
 class TempHome
@@ -37,4 +40,31 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };
+
+// A settings file's text in the framework's XML form, one VALUE per pair.
+inline juce::String settingsXml (std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::XmlElement root ("PROPERTIES");
+
+    for (const auto& [name, value] : values)
+    {
+        auto* e = root.createNewChildElement ("VALUE");
+        e->setAttribute ("name", name);
+        e->setAttribute ("val", value);
+    }
+
+    return root.toString();
+}
+
+// The values stored on disk, as another program would read them.
+inline juce::StringPairArray settingsOnDisk (const juce::File& file)
+{
+    juce::StringPairArray values (false); // keys are case-sensitive
+
+    if (auto xml = juce::parseXML (file))
+        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+            values.set (e->getStringAttribute ("name"), e->getStringAttribute ("val"));
+
+    return values;
+}
 } // namespace orlen5::test

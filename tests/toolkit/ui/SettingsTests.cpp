@@ -7,36 +7,10 @@
 #include <thread>
 
 using orlen5::test::TempHome;
+using orlen5::test::settingsOnDisk;
+using orlen5::test::settingsXml;
 using orlen5::ui::Settings;
 
-namespace
-{
-juce::String settingsXml (std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    juce::XmlElement root ("PROPERTIES");
-
-    for (const auto& [name, value] : values)
-    {
-        auto* e = root.createNewChildElement ("VALUE");
-        e->setAttribute ("name", name);
-        e->setAttribute ("val", value);
-    }
-
-    return root.toString();
-}
-
-// The values stored on disk, as another program would read them.
-juce::StringPairArray onDisk (const juce::File& file)
-{
-    juce::StringPairArray values (false); // keys are case-sensitive
-
-    if (auto xml = juce::parseXML (file))
-        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
-            values.set (e->getStringAttribute ("name"), e->getStringAttribute ("val"));
-
-    return values;
-}
-} // namespace
 
 TEST (SharedSettings, ReadingAloneCreatesNoFileAndBothSettingsReadTrue)
 {
@@ -72,8 +46,8 @@ TEST (SharedSettings, AWriteIsSavedAtOnceInTheFrameworksXmlForm)
 
     settings.writeBool (Settings::showTooltipsKey, true);
     settings.writeText ("updates.Sbrl.latest", "1.4.0");
-    EXPECT_EQ (onDisk (home.settingsFile())["showTooltips"], "1");
-    EXPECT_EQ (onDisk (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
+    EXPECT_EQ (settingsOnDisk (home.settingsFile())["showTooltips"], "1");
+    EXPECT_EQ (settingsOnDisk (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
 }
 
 TEST (SharedSettings, StoredTextsReadAsBooleans)
@@ -112,7 +86,7 @@ TEST (SharedSettings, KeysAreCaseSensitive)
     EXPECT_TRUE (settings.readBool (Settings::checkForUpdatesKey, true));
 
     settings.writeBool (Settings::showTooltipsKey, false);
-    const auto values = onDisk (home.settingsFile());
+    const auto values = settingsOnDisk (home.settingsFile());
     EXPECT_EQ (values.size(), 3);
     EXPECT_EQ (values["ShowTooltips"], "0");
 }
@@ -180,11 +154,56 @@ TEST (SharedSettings, AWriteKeepsWhatOthersSavedToOtherKeys)
 
     settings.writeBool (Settings::showTooltipsKey, false);
 
-    const auto values = onDisk (home.settingsFile());
+    const auto values = settingsOnDisk (home.settingsFile());
     EXPECT_EQ (values["showTooltips"], "0");
     EXPECT_EQ (values["checkForUpdates"], "0");
     EXPECT_EQ (values["updates.Othr.latest"], "2.0.0");
     EXPECT_FALSE (settings.readBool (Settings::checkForUpdatesKey, true));
+}
+
+TEST (SharedSettings, ChangesWhoseSaveFailedGoOutWithTheNextSave)
+{
+    // The next save is either another write or the last holder closing.
+    for (const bool closing : { false, true })
+    {
+        SCOPED_TRACE (closing ? "the last holder closes" : "another key is written");
+
+        TempHome home;
+        home.writeSettings (settingsXml ({ { "showTooltips", "1" }, { "checkForUpdates", "1" } }));
+        auto settings = std::make_unique<Settings>();
+        ASSERT_TRUE (settings->readBool (Settings::showTooltipsKey, false));
+
+        // While a folder stands where the file goes, no save can succeed.
+        const auto file = home.settingsFile();
+        ASSERT_TRUE (file.deleteFile() && file.createDirectory());
+        settings->writeBool (Settings::showTooltipsKey, false);
+        settings->writeBool (Settings::checkForUpdatesKey, false);
+        ASSERT_TRUE (file.isDirectory()) << "the saves should have failed";
+        EXPECT_FALSE (settings->readBool (Settings::showTooltipsKey, true));
+
+        // Writable again: the disk still holds the old values, and another
+        // program has saved a key of its own meanwhile.
+        ASSERT_TRUE (file.deleteRecursively());
+        home.writeSettings (settingsXml ({ { "showTooltips", "1" }, { "checkForUpdates", "1" },
+                                           { "updates.Othr.latest", "2.0.0" } }));
+
+        if (closing)
+        {
+            settings.reset();
+        }
+        else
+        {
+            settings->writeText ("updates.Sbrl.latest", "1.4.0");
+            EXPECT_FALSE (settings->readBool (Settings::showTooltipsKey, true));
+            EXPECT_FALSE (settings->readBool (Settings::checkForUpdatesKey, true));
+            EXPECT_EQ (settingsOnDisk (file)["updates.Sbrl.latest"], "1.4.0");
+        }
+
+        const auto values = settingsOnDisk (file);
+        EXPECT_EQ (values["showTooltips"], "0");
+        EXPECT_EQ (values["checkForUpdates"], "0");
+        EXPECT_EQ (values["updates.Othr.latest"], "2.0.0");
+    }
 }
 
 TEST (SharedSettings, WorkerWritesStayConsistentForMessageThreadReads)
@@ -224,7 +243,7 @@ TEST (SharedSettings, WorkerWritesStayConsistentForMessageThreadReads)
     worker.join();
 
     EXPECT_EQ (reader.readText ("updates.Sbrl.latest", {}), "1." + juce::String (writes));
-    const auto values = onDisk (home.settingsFile());
+    const auto values = settingsOnDisk (home.settingsFile());
     EXPECT_EQ (values["updates.Sbrl.latest"], "1." + juce::String (writes));
     EXPECT_EQ (values["updates.Sbrl.checkedAt"], juce::String (writes));
 }
@@ -294,7 +313,7 @@ TEST (SharedSettings, TwoProcessesWritingAtOnceLoseNoKey)
     ASSERT_TRUE (child.waitForProcessToFinish (60000));
     EXPECT_EQ (child.getExitCode(), 0u);
 
-    const auto values = onDisk (home.settingsFile());
+    const auto values = settingsOnDisk (home.settingsFile());
 
     for (int i = 0; i < keysPerProcess; ++i)
     {
