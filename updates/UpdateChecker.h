@@ -12,6 +12,8 @@
 
 namespace tessal::updates
 {
+class HttpGet;
+
 // Asks the update service for the newest version in the background, at most
 // once a day after a success and with a growing back-off after failures, and
 // caches the answer in the shared settings file. One per process, shared by
@@ -30,29 +32,14 @@ public:
         static Clock real();
     };
 
-    // Lets the framework's web stream abandon a transfer once a stop has been
-    // requested.
-    class ExitListener : public juce::WebInputStream::Listener
-    {
-    public:
-        explicit ExitListener (Checker& owner) : checker (owner) {}
-        ~ExitListener() override = default;
-
-        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
-
-    private:
-        Checker& checker;
-    };
-
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int requestDeadlineMs = 12'000;
     static constexpr int maxBodyBytes = 16'383;
-    static constexpr int readPieceBytes = 1024;
 
     Checker();
 
-    // Stops a request in flight and joins its thread; returns within about a
-    // second however the transfer stands.
+    // Stops a request in flight and joins its thread; returns at once in any
+    // stage of the request, without waiting for the network.
     ~Checker() override;
 
     // Stores what is asked for and where, and reloads the cached answer from
@@ -100,7 +87,7 @@ private:
 
     juce::CriticalSection stateLock;
     juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
+    HttpGet* activeStream = nullptr;
     juce::String product;
     juce::String currentVersion;
     juce::String endpoint;
