@@ -80,6 +80,17 @@ void Checker::configure (const juce::String& productCode, const juce::String& ru
     cached.product = productCode;
     cached.current = runningVersion;
 
+    // An answer the worker has published but not yet stored in full is newer
+    // than whatever the file holds now.
+    if (unsaved && unsaved->product == productCode)
+    {
+        cached.latest = unsaved->latest;
+        cached.page = unsaved->page;
+        cached.download = unsaved->download;
+        cached.checkedAt = unsaved->checkedAt;
+        return;
+    }
+
     cached.latest = settings.readText (key ("latest"), {});
     cached.page = settings.readText (key ("page"), {});
     cached.download = settings.readText (key ("download"), {});
@@ -276,15 +287,23 @@ bool Checker::run()
     fresh.download = answer->download;
     fresh.checkedAt = clockCopy.wallMs();
 
+    // Published and marked unsaved in one step, so that a notice created
+    // while the file is written (and which reloads the cache) keeps it.
     {
         const juce::ScopedLock sl (stateLock);
         cached = fresh;
+        unsaved = fresh;
     }
 
     settings.writeText (keyFor (keyPrefix, productCopy, "latest"), fresh.latest);
     settings.writeText (keyFor (keyPrefix, productCopy, "page"), fresh.page);
     settings.writeText (keyFor (keyPrefix, productCopy, "download"), fresh.download);
     settings.writeText (keyFor (keyPrefix, productCopy, "checkedAt"), juce::String (fresh.checkedAt));
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        unsaved.reset();
+    }
 
     sendChangeMessage();
     return true;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessal::updates
 {
@@ -43,7 +44,8 @@ public:
     ~Checker() override;
 
     // Stores what is asked for and where, and reloads the cached answer from
-    // the settings file. Sends no change message.
+    // the settings file, except an answer that is still being stored, which
+    // it keeps. Sends no change message.
     void configure (const juce::String& productCode, const juce::String& runningVersion,
                     const juce::String& endpointAddress);
 
@@ -95,6 +97,7 @@ private:
     juce::int64 nextAllowedMs = 0;
     int failureCount = 0;
     Info cached;
+    std::optional<Info> unsaved; // published in `cached`, not yet all in the settings file
     Clock clock = Clock::real();
     orlen5::ui::Settings settings;
     std::atomic<bool> running { false };

@@ -227,6 +227,47 @@ TEST_F (UpdateChecker, StoresATrimmedAnswerAndAsksAgainOnlyADayLater)
     EXPECT_EQ (later->info().checkedAt, answeredAt + day);
 }
 
+TEST_F (UpdateChecker, AnEditorOpenedWhileAnAnswerIsStoredKeepsThatAnswer)
+{
+    server.writeFile ("ok", R"({"latest": "1.4.0", "page": "https://tessal.invalid/new"})");
+    auto checker = makeChecker (server.endpoint ("file/ok"));
+    seedCache (*checker, "0.2.14", time.wall.load() - 2 * day);
+    checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+    const auto answeredAt = time.wall.load();
+
+    auto* file = checker->settingsFile().userSettings();
+    ASSERT_NE (file, nullptr);
+
+    {
+        // Holding the file's lock keeps the worker from storing the answer;
+        // this thread may still read the file.
+        const juce::ScopedLock storing (file->getLock());
+        checker->requestCheck();
+        ASSERT_TRUE (checker->isRunning());
+
+        ASSERT_TRUE (waitUntil ([&] { return checker->info().latest == "1.4.0"; }))
+            << "the answer is shown before it is stored";
+
+        // A new editor configures the shared checker while the store waits.
+        checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+
+        const auto info = checker->info();
+        EXPECT_EQ (info.latest, "1.4.0") << "the fresh answer, not the old cache";
+        EXPECT_EQ (info.page, "https://tessal.invalid/new");
+        EXPECT_EQ (info.checkedAt, answeredAt);
+    }
+
+    ASSERT_TRUE (waitForIdle (*checker));
+    EXPECT_EQ (checker->info().latest, "1.4.0");
+    EXPECT_EQ (storedValues (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
+
+    checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+    EXPECT_EQ (checker->info().latest, "1.4.0");
+    EXPECT_EQ (checker->info().checkedAt, answeredAt);
+    EXPECT_FALSE (checkOnce (*checker)) << "the next tick does not ask again";
+    EXPECT_EQ (server.requests().size(), 1u);
+}
+
 TEST_F (UpdateChecker, SwitchedOffByTheEnvironmentOrTheSetting)
 {
     server.writeFile ("ok", R"({"latest": "1.4.0"})");
