@@ -64,11 +64,16 @@ function(sobrel_add_plugin_target target)
         target_compile_definitions(${target} PUBLIC JUCE_LOG_ASSERTIONS=1)
     endif()
 
+    # The update check drives libcurl itself (updates/HttpGet.cpp), so that a
+    # request can be stopped at once in any stage.
+    find_package(CURL 7.87 REQUIRED)
+
     target_link_libraries(${target}
         PRIVATE
             juce::juce_audio_utils
             juce::juce_dsp
             juce::juce_gui_extra
+            CURL::libcurl
         PUBLIC
             juce::juce_recommended_config_flags)
 

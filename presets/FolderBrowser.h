@@ -14,7 +14,9 @@ std::vector<std::string> desktopOpenCommand (const std::string& target);
 std::vector<std::string> revealFolderCommand (const std::string& folder);
 
 // Starts a program (looked up on PATH) with exactly these arguments and does
-// not wait for it; it never lingers as a zombie of the caller.
+// not wait for it. It runs in a session of its own, with only the standard
+// descriptors, and never lingers as a zombie of the caller. False when the
+// start failed before the program was on its own.
 bool launchDetached (const std::vector<std::string>& arguments);
 
 bool revealFolder (const std::string& folder);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkg-config ccache juce-modules-source
+    cmake ninja-build g++ pkg-config ccache juce-modules-source libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # tests that need a display, and the host checks
     xvfb xauth matchbox-window-manager jackd2 jalv lilv-utils

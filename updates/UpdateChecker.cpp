@@ -2,6 +2,7 @@
 
 #include "updates/AddressRules.h"
 #include "updates/CheckSchedule.h"
+#include "updates/HttpGet.h"
 #include "updates/RequestDeadline.h"
 #include "updates/UpdateAddresses.h"
 #include "updates/UpdateAnswer.h"
@@ -29,21 +30,20 @@ Checker::Clock Checker::Clock::real()
              [] { return juce::Time::currentTimeMillis(); } };
 }
 
-bool Checker::ExitListener::postDataSendProgress (juce::WebInputStream&, int, int)
-{
-    return ! checker.stopRequested();
-}
-
-// Registers a stream as the one in flight for as long as it lives, so that
-// no way out of a request leaves a pointer to a destroyed stream behind for
-// the deadline or the destructor to cancel.
+// Registers a request as the one in flight for as long as it lives, so that
+// no way out of a request leaves a pointer to a destroyed one behind for the
+// deadline or the destructor to cancel. A stop that came first cancels it
+// before it starts.
 class Checker::ActiveStreamScope
 {
 public:
-    ActiveStreamScope (Checker& c, juce::WebInputStream& stream) : checker (c)
+    ActiveStreamScope (Checker& c, HttpGet& request) : checker (c)
     {
         const juce::ScopedLock sl (checker.streamLock);
-        checker.activeStream = &stream;
+        checker.activeStream = &request;
+
+        if (checker.stopRequested())
+            request.cancel();
     }
 
     ~ActiveStreamScope()
@@ -79,6 +79,18 @@ void Checker::configure (const juce::String& productCode, const juce::String& ru
 
     cached.product = productCode;
     cached.current = runningVersion;
+
+    // An answer the worker has published but not yet stored in full is newer
+    // than whatever the file holds now.
+    if (unsaved && unsaved->product == productCode)
+    {
+        cached.latest = unsaved->latest;
+        cached.page = unsaved->page;
+        cached.download = unsaved->download;
+        cached.checkedAt = unsaved->checkedAt;
+        return;
+    }
+
     cached.latest = settings.readText (key ("latest"), {});
     cached.page = settings.readText (key ("page"), {});
     cached.download = settings.readText (key ("download"), {});
@@ -179,61 +191,55 @@ void Checker::requestStop()
 
 bool Checker::fetchBody (const juce::URL& firstAddress, juce::MemoryBlock& body)
 {
-    ExitListener listener (*this);
-    auto address = firstAddress;
+    auto address = firstAddress.toString (true);
 
     // Redirects are followed here rather than by the transport, which would
     // follow any number of them and from https down to http.
     for (int redirects = 0;; ++redirects)
     {
-        juce::WebInputStream stream (address, false);
-        stream.withExtraHeaders ("Accept: application/json")
-              .withConnectionTimeout (connectionTimeoutMs)
-              .withNumRedirectsToFollow (0);
+        HttpGet::Options options;
+        options.address = address;
+        options.extraHeader = "Accept: application/json";
+        options.connectionTimeoutMs = connectionTimeoutMs;
+        // A body of up to maxBodyBytes arrives whole; a longer one is cut one
+        // byte past that, and then is no JSON object.
+        options.bodyLimit = (size_t) maxBodyBytes + 1;
 
-        const ActiveStreamScope registration (*this, stream);
+        HttpGet request (options);
+        auto outcome = HttpGet::Outcome::cancelled;
 
-        if (stopRequested() || ! stream.connect (&listener))
+        {
+            const ActiveStreamScope registration (*this, request);
+
+            if (! stopRequested())
+                outcome = request.perform();
+        }
+
+        // A transfer that broke off is not an answer, however much of it
+        // arrived.
+        if (outcome != HttpGet::Outcome::complete || stopRequested())
             return false;
 
-        const int status = stream.getStatusCode();
+        const int status = request.statusCode();
 
         if (isRedirectStatus (status))
         {
             if (redirects >= maxRedirects)
                 return false;
 
-            const auto next = redirectTarget (address.toString (true), stream.getResponseHeaders()["Location"]);
+            const auto next = redirectTarget (address, request.location());
 
             if (! next)
                 return false;
 
-            address = juce::URL::createWithoutParsing (*next);
+            address = *next;
             continue;
         }
 
         if (status != 200)
             return false;
 
-        char piece[readPieceBytes];
-
-        while (body.getSize() <= (size_t) maxBodyBytes)
-        {
-            if (stopRequested())
-                return false;
-
-            const int got = stream.read (piece, readPieceBytes);
-
-            if (got < 1)
-            {
-                // A transfer that broke off is not an answer, however much of
-                // it arrived.
-                return ! stream.isError();
-            }
-
-            body.append (piece, (size_t) got);
-        }
-
+        body = request.body();
         return true;
     }
 }
@@ -281,15 +287,23 @@ bool Checker::run()
     fresh.download = answer->download;
     fresh.checkedAt = clockCopy.wallMs();
 
+    // Published and marked unsaved in one step, so that a notice created
+    // while the file is written (and which reloads the cache) keeps it.
     {
         const juce::ScopedLock sl (stateLock);
         cached = fresh;
+        unsaved = fresh;
     }
 
     settings.writeText (keyFor (keyPrefix, productCopy, "latest"), fresh.latest);
     settings.writeText (keyFor (keyPrefix, productCopy, "page"), fresh.page);
     settings.writeText (keyFor (keyPrefix, productCopy, "download"), fresh.download);
     settings.writeText (keyFor (keyPrefix, productCopy, "checkedAt"), juce::String (fresh.checkedAt));
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        unsaved.reset();
+    }
 
     sendChangeMessage();
     return true;

@@ -9,9 +9,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessal::updates
 {
+class HttpGet;
+
 // Asks the update service for the newest version in the background, at most
 // once a day after a success and with a growing back-off after failures, and
 // caches the answer in the shared settings file. One per process, shared by
@@ -30,33 +33,19 @@ public:
         static Clock real();
     };
 
-    // Lets the framework's web stream abandon a transfer once a stop has been
-    // requested.
-    class ExitListener : public juce::WebInputStream::Listener
-    {
-    public:
-        explicit ExitListener (Checker& owner) : checker (owner) {}
-        ~ExitListener() override = default;
-
-        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
-
-    private:
-        Checker& checker;
-    };
-
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int requestDeadlineMs = 12'000;
     static constexpr int maxBodyBytes = 16'383;
-    static constexpr int readPieceBytes = 1024;
 
     Checker();
 
-    // Stops a request in flight and joins its thread; returns within about a
-    // second however the transfer stands.
+    // Stops a request in flight and joins its thread; returns at once in any
+    // stage of the request, without waiting for the network.
     ~Checker() override;
 
     // Stores what is asked for and where, and reloads the cached answer from
-    // the settings file. Sends no change message.
+    // the settings file, except an answer that is still being stored, which
+    // it keeps. Sends no change message.
     void configure (const juce::String& productCode, const juce::String& runningVersion,
                     const juce::String& endpointAddress);
 
@@ -100,7 +89,7 @@ private:
 
     juce::CriticalSection stateLock;
     juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
+    HttpGet* activeStream = nullptr;
     juce::String product;
     juce::String currentVersion;
     juce::String endpoint;
@@ -108,6 +97,7 @@ private:
     juce::int64 nextAllowedMs = 0;
     int failureCount = 0;
     Info cached;
+    std::optional<Info> unsaved; // published in `cached`, not yet all in the settings file
     Clock clock = Clock::real();
     orlen5::ui::Settings settings;
     std::atomic<bool> running { false };

@@ -1,9 +1,13 @@
+#include "updates/support/HangingLookup.h"
 #include "updates/support/UpdateTestSupport.h"
 
 #include "updates/UpdateAddresses.h"
 #include "updates/UpdateChecker.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -72,12 +76,53 @@ struct RefusingPort
     int port = 0;
 };
 
+// A stage of a request, the address that holds a request there, and the
+// sign that a request has got there.
+struct Stage
+{
+    const char* what;
+    juce::String endpoint;
+    std::function<bool()> reached;
+};
+
 class UpdateChecker : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE (server.isRunning()) << "the stand-in update service did not start (python3 missing?)";
+    }
+
+    void TearDown() override
+    {
+        lookups::releaseAll();
+        lookups::waitUntilNoneHangs (5000);
+    }
+
+    // Every stage in which a request can wait on the network, each for as
+    // long as the request lets it.
+    std::vector<Stage> everyStage (const StalledPort& stalled)
+    {
+        const auto askedFor = [this] (const juce::String& mode)
+        {
+            return [this, mode]
+            {
+                const auto requests = server.requests();
+                return std::any_of (requests.begin(), requests.end(),
+                                    [&] (const RecordedRequest& r) { return r.path.startsWith ("/" + mode + "/"); });
+            };
+        };
+
+        return {
+            { "the name lookup hangs",
+              "http://" + juce::String (lookups::hangingHost) + ":" + juce::String (refusing.port) + "/api/updates",
+              [before = lookups::started()] { return lookups::started() > before; } },
+            { "the connection never completes",
+              "http://127.0.0.1:" + juce::String (stalled.portNumber()) + "/api/updates",
+              [&stalled] { return stalled.hasPendingConnect(); } },
+            { "connected, the server says nothing", server.endpoint ("hang"), askedFor ("hang") },
+            { "the answer trickles in", server.endpoint ("trickle"), askedFor ("trickle") },
+        };
     }
 
     std::unique_ptr<Checker> makeChecker (const juce::String& endpoint)
@@ -109,7 +154,13 @@ protected:
     ScopedEnv switchedOn { "TESSAL_NO_UPDATE_CHECK", std::nullopt };
     TestServer server;
     ManualClock time;
+    RefusingPort refusing;
 };
+
+bool contains (const std::vector<int>& ids, int id)
+{
+    return std::find (ids.begin(), ids.end(), id) != ids.end();
+}
 } // namespace
 
 TEST (UpdateIdentity, AsksForThisProductAtReservedAddresses)
@@ -174,6 +225,47 @@ TEST_F (UpdateChecker, StoresATrimmedAnswerAndAsksAgainOnlyADayLater)
     EXPECT_TRUE (checkOnce (*later));
     EXPECT_EQ (server.requests().size(), 2u);
     EXPECT_EQ (later->info().checkedAt, answeredAt + day);
+}
+
+TEST_F (UpdateChecker, AnEditorOpenedWhileAnAnswerIsStoredKeepsThatAnswer)
+{
+    server.writeFile ("ok", R"({"latest": "1.4.0", "page": "https://tessal.invalid/new"})");
+    auto checker = makeChecker (server.endpoint ("file/ok"));
+    seedCache (*checker, "0.2.14", time.wall.load() - 2 * day);
+    checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+    const auto answeredAt = time.wall.load();
+
+    auto* file = checker->settingsFile().userSettings();
+    ASSERT_NE (file, nullptr);
+
+    {
+        // Holding the file's lock keeps the worker from storing the answer;
+        // this thread may still read the file.
+        const juce::ScopedLock storing (file->getLock());
+        checker->requestCheck();
+        ASSERT_TRUE (checker->isRunning());
+
+        ASSERT_TRUE (waitUntil ([&] { return checker->info().latest == "1.4.0"; }))
+            << "the answer is shown before it is stored";
+
+        // A new editor configures the shared checker while the store waits.
+        checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+
+        const auto info = checker->info();
+        EXPECT_EQ (info.latest, "1.4.0") << "the fresh answer, not the old cache";
+        EXPECT_EQ (info.page, "https://tessal.invalid/new");
+        EXPECT_EQ (info.checkedAt, answeredAt);
+    }
+
+    ASSERT_TRUE (waitForIdle (*checker));
+    EXPECT_EQ (checker->info().latest, "1.4.0");
+    EXPECT_EQ (storedValues (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
+
+    checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+    EXPECT_EQ (checker->info().latest, "1.4.0");
+    EXPECT_EQ (checker->info().checkedAt, answeredAt);
+    EXPECT_FALSE (checkOnce (*checker)) << "the next tick does not ask again";
+    EXPECT_EQ (server.requests().size(), 1u);
 }
 
 TEST_F (UpdateChecker, SwitchedOffByTheEnvironmentOrTheSetting)
@@ -392,26 +484,89 @@ TEST_F (UpdateChecker, ADeadlineEndsATransferThatNeverFinishes)
     EXPECT_FALSE (checker->hasActiveStream());
 }
 
-TEST_F (UpdateChecker, ClosingTheLastUserStopsARequestAtOnce)
+TEST_F (UpdateChecker, TheDeadlineEndsTheRequestInEveryStage)
 {
-    for (const char* mode : { "trickle", "hang" })
+    const StalledPort stalled;
+    ASSERT_TRUE (stalled.isStalled()) << "this kernel completed a connection to a full listening queue";
+
+    const auto stages = everyStage (stalled);
+    std::vector<std::unique_ptr<Checker>> checkers;
+    std::vector<double> endedAfter (stages.size(), 0.0);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    // Side by side, so that the whole table takes one deadline.
+    for (const auto& stage : stages)
     {
-        SCOPED_TRACE (mode);
-        const auto requestsBefore = server.requests().size();
+        checkers.push_back (makeChecker (stage.endpoint));
+        checkers.back()->requestCheck();
+        ASSERT_TRUE (checkers.back()->isRunning()) << stage.what;
+    }
+
+    waitUntil ([&]
+    {
+        bool all = true;
+
+        for (size_t i = 0; i < checkers.size(); ++i)
+        {
+            if (endedAfter[i] == 0.0 && ! checkers[i]->isRunning())
+                endedAfter[i] = juce::Time::getMillisecondCounterHiRes() - started;
+
+            all = all && endedAfter[i] > 0.0;
+        }
+
+        return all;
+    }, 30'000);
+    flushMessages();
+
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        SCOPED_TRACE (stages[i].what);
+        const auto& checker = *checkers[i];
+
+        EXPECT_GT (endedAfter[i], 0.0) << "still running after 30 s";
+        EXPECT_LE (endedAfter[i], 12'500.0);
+        EXPECT_EQ (checker.consecutiveFailures(), 1) << "counted as a failure";
+        EXPECT_GE (checker.nextAllowedTime(), time.monotonic.load() + 60'000) << "the back-off applies";
+        EXPECT_TRUE (checker.info().latest.isEmpty());
+        EXPECT_FALSE (checker.hasActiveStream());
+    }
+}
+
+TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceInEveryStage)
+{
+    const StalledPort stalled;
+    ASSERT_TRUE (stalled.isStalled()) << "this kernel completed a connection to a full listening queue";
+
+    for (const auto& stage : everyStage (stalled))
+    {
+        SCOPED_TRACE (stage.what);
 
         auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
         (*checker)->setClock (time.asClock());
-        (*checker)->configure ("Sbrl", "0.2.13", server.endpoint (mode));
+        (*checker)->configure ("Sbrl", "0.2.13", stage.endpoint);
         (*checker)->requestCheck();
+        ASSERT_TRUE ((*checker)->isRunning());
 
-        ASSERT_TRUE (waitUntil ([&] { return server.requests().size() > requestsBefore; }));
+        ASSERT_TRUE (waitUntil (stage.reached, 10'000));
+        EXPECT_FALSE (waitUntil ([&] { return ! (*checker)->isRunning(); }, 200)) << "the request waits in this stage";
         EXPECT_TRUE (threadNames().contains ("Tessal update"));
 
         const auto closing = juce::Time::getMillisecondCounterHiRes();
         checker.reset();
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
 
-        EXPECT_LT (elapsed, 1500.0) << "returns without waiting for the deadline";
-        EXPECT_FALSE (threadNames().contains ("Tessal update")) << "no request thread left behind";
+        EXPECT_LT (elapsed, 100.0) << "returns without waiting for the network";
+
+        // Nothing of the checker's own runs on. A thread that the transport
+        // started for the lookup carries the worker's name too, and may stay
+        // inside the system's resolver until the lookup returns.
+        const auto inLookup = lookups::hangingThreads();
+
+        for (const int id : threadsNamed ("Tessal update"))
+            EXPECT_TRUE (contains (inLookup, id)) << "thread " << id << " is not inside a lookup";
     }
+
+    // The lookup left behind ends by itself once the resolver answers.
+    lookups::releaseAll();
+    EXPECT_TRUE (waitUntil ([] { return threadsNamed ("Tessal update").empty(); }, 5000));
 }

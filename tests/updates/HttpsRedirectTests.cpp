@@ -14,30 +14,6 @@ using namespace tessal::updates::test;
 
 namespace
 {
-struct Outcome
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Outcome runProcess (const juce::StringArray& arguments, int timeoutMs = 60'000)
-{
-    juce::ChildProcess child;
-
-    if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-
-    Outcome outcome;
-    outcome.output = child.readAllProcessOutput();
-
-    if (child.waitForProcessToFinish (timeoutMs))
-        outcome.exitCode = (int) child.getExitCode();
-    else
-        child.kill();
-
-    return outcome;
-}
-
 juce::File certificateScript()
 {
     return juce::File (SOBREL_UPDATE_TEST_SERVER).getSiblingFile ("make-test-certificates.sh");

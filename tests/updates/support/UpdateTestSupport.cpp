@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -189,6 +194,24 @@ ChangeCounter::~ChangeCounter()
     broadcaster.removeChangeListener (this);
 }
 
+Outcome runProcess (const juce::StringArray& arguments, int timeoutMs)
+{
+    juce::ChildProcess child;
+
+    if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+
+    Outcome outcome;
+    outcome.output = child.readAllProcessOutput();
+
+    if (child.waitForProcessToFinish (timeoutMs))
+        outcome.exitCode = (int) child.getExitCode();
+    else
+        child.kill();
+
+    return outcome;
+}
+
 juce::StringArray threadNames()
 {
     juce::StringArray names;
@@ -197,5 +220,93 @@ juce::StringArray threadNames()
         names.add (task.getChildFile ("comm").loadFileAsString().trim());
 
     return names;
+}
+std::vector<int> threadsNamed (const juce::String& name)
+{
+    std::vector<int> ids;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            ids.push_back (task.getFileName().getIntValue());
+
+    return ids;
+}
+
+namespace
+{
+sockaddr_in loopback (int port)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons (static_cast<uint16_t> (port));
+    return address;
+}
+
+// Starts a connect without waiting; true when it completes within `waitMs`.
+bool connectCompletes (int port, int waitMs)
+{
+    const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    auto address = loopback (port);
+    bool completed = ::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof address) == 0;
+
+    if (! completed && errno == EINPROGRESS)
+    {
+        pollfd p { fd, POLLOUT, 0 };
+        completed = ::poll (&p, 1, waitMs) > 0;
+    }
+
+    ::close (fd);
+    return completed;
+}
+} // namespace
+
+StalledPort::StalledPort()
+{
+    listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto address = loopback (0);
+    socklen_t length = sizeof address;
+
+    // A backlog of 0 holds one connection that was never accepted; the
+    // filler takes that place.
+    if (::bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof address) != 0
+        || ::listen (listener, 0) != 0
+        || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        return;
+
+    port = ntohs (address.sin_port);
+    filler = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto target = loopback (port);
+
+    if (::connect (filler, reinterpret_cast<sockaddr*> (&target), sizeof target) != 0)
+        return;
+
+    stalled = ! connectCompletes (port, 300);
+}
+
+StalledPort::~StalledPort()
+{
+    ::close (filler);
+    ::close (listener);
+}
+
+bool StalledPort::hasPendingConnect() const
+{
+    // /proc/net/tcp lists "sl local rem st ...", addresses as hex ip:port;
+    // state 02 is a connect still waiting for its answer.
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/net/tcp").loadFileAsString());
+    const auto remote = juce::String::toHexString (port).paddedLeft ('0', 4).toUpperCase();
+
+    for (const auto& line : lines)
+    {
+        auto parts = juce::StringArray::fromTokens (line, " ", "");
+        parts.removeEmptyStrings();
+
+        if (parts.size() > 3 && parts[2].endsWith (":" + remote) && parts[3] == "02")
+            return true;
+    }
+
+    return false;
 }
 } // namespace tessal::updates::test

@@ -94,6 +94,44 @@ struct ChangeCounter : juce::ChangeListener
     int count = 0;
 };
 
+// What a child process printed (standard output and error) and its exit
+// code; -1 when it could not start or did not end within `timeoutMs` (it is
+// killed then).
+struct Outcome
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Outcome runProcess (const juce::StringArray& arguments, int timeoutMs = 60'000);
+
 // The names of the threads of this process.
 juce::StringArray threadNames();
+
+// The ids of this process's threads that carry `name`.
+std::vector<int> threadsNamed (const juce::String& name);
+
+// A port on 127.0.0.1 to which a connection never completes, as with a
+// firewall that drops every packet: it listens with a full queue and never
+// accepts, so the kernel drops each new connection's first packet and the
+// client waits, retrying, until it gives up.
+class StalledPort
+{
+public:
+    StalledPort();
+    ~StalledPort();
+
+    // True once a connect was shown to stay pending.
+    bool isStalled() const noexcept { return stalled; }
+    int portNumber() const noexcept { return port; }
+
+    // True while a connection to this port waits for its first answer.
+    bool hasPendingConnect() const;
+
+private:
+    int listener = -1;
+    int filler = -1;
+    int port = 0;
+    bool stalled = false;
+};
 } // namespace tessal::updates::test
