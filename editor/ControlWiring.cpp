@@ -33,9 +33,8 @@ void SobrelAudioProcessorEditor::wireControl (sobrel::hw::HwKnobComponent& knob,
     // The frequency knobs point along their printed logarithmic scales.
     knob.scalePosition = sobrel::hw::knobScalePositionFor (paramId);
 
-    if (audioProcessor.parameters.getParameter (paramId) != nullptr)
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.parameters, paramId, knob));
+    if (auto* parameter = audioProcessor.parameters.getParameter (paramId))
+        sliderAttachments.push_back (std::make_unique<sobrel::hw::KnobAttachment> (*parameter, knob));
 }
 
 void SobrelAudioProcessorEditor::createValueBoxes()
