@@ -20,46 +20,6 @@ namespace
 enum class Gesture { knobDrag, boxWheelRun, typedEntry, lineDrag, chipPress };
 enum class Command { factoryItem, userItem, previousKey, nextKey, tooltipsItem, updatesItem, shortcutsItem, destruction };
 
-const char* nameOf (Gesture g)
-{
-    switch (g)
-    {
-        case Gesture::knobDrag:    return "knob drag";
-        case Gesture::boxWheelRun: return "value-box wheel run";
-        case Gesture::typedEntry:  return "typed entry";
-        case Gesture::lineDrag:    return "line drag";
-        case Gesture::chipPress:   return "chip press";
-    }
-    return "";
-}
-
-const char* nameOf (Command c)
-{
-    switch (c)
-    {
-        case Command::factoryItem:   return "factory item";
-        case Command::userItem:      return "user item";
-        case Command::previousKey:   return "[";
-        case Command::nextKey:       return "]";
-        case Command::tooltipsItem:  return "Show tooltips";
-        case Command::updatesItem:   return "Check for updates";
-        case Command::shortcutsItem: return "Keyboard shortcuts";
-        case Command::destruction:   return "destruction";
-    }
-    return "";
-}
-
-const char* nameOf (Kind k)
-{
-    switch (k)
-    {
-        case Kind::begin: return "begin";
-        case Kind::set:   return "value";
-        case Kind::end:   return "end";
-    }
-    return "";
-}
-
 // Commands that always call the host after closing the open gestures.
 bool changesParameters (Command c)
 {
@@ -128,8 +88,7 @@ struct EditorLifetime : EditorFixture
             {
                 const auto centre = e.clipKnob.getLocalBounds().getCentre().toFloat();
                 drag (e.clipKnob, centre, centre.translated (0, -25));
-                if (editor != nullptr)
-                    release (e.clipKnob, centre, centre.translated (0, -25));
+                release (e.clipKnob, centre, centre.translated (0, -25));
                 break;
             }
             case Gesture::boxWheelRun:
@@ -140,8 +99,7 @@ struct EditorLifetime : EditorFixture
                 break;
             case Gesture::lineDrag:
                 drag (e.screen, lineAt, lineAt.translated (40, 0));
-                if (editor != nullptr)
-                    release (e.screen, lineAt, lineAt.translated (40, 0));
+                release (e.screen, lineAt, lineAt.translated (40, 0));
                 break;
             case Gesture::chipPress:
                 release (e.chipStrip, chipOne, chipOne);
@@ -174,15 +132,25 @@ TEST_F (EditorLifetime, AHostThatClosesTheEditorInAnyCallOfAnyCommandLeavesNothi
     editor->applyPreset (4);
     ASSERT_TRUE (editor->userPresetMenu.saveAs ("Lifetime", false).succeeded());
 
-    const Gesture gestures[] = { Gesture::knobDrag, Gesture::boxWheelRun, Gesture::typedEntry, Gesture::lineDrag, Gesture::chipPress };
-    const Command commands[] = { Command::factoryItem, Command::userItem, Command::previousKey, Command::nextKey,
-                                 Command::tooltipsItem, Command::updatesItem, Command::shortcutsItem, Command::destruction };
+    const std::pair<Gesture, const char*> gestures[] = {
+        { Gesture::knobDrag, "knob drag" }, { Gesture::boxWheelRun, "value-box wheel run" }, { Gesture::typedEntry, "typed entry" },
+        { Gesture::lineDrag, "line drag" }, { Gesture::chipPress, "chip press" },
+    };
+    const std::pair<Command, const char*> commands[] = {
+        { Command::factoryItem, "factory item" }, { Command::userItem, "user item" }, { Command::previousKey, "[" },
+        { Command::nextKey, "]" }, { Command::tooltipsItem, "Show tooltips" }, { Command::updatesItem, "Check for updates" },
+        { Command::shortcutsItem, "Keyboard shortcuts" }, { Command::destruction, "destruction" },
+    };
+    const std::pair<Kind, const char*> kinds[] = { { Kind::begin, "begin" }, { Kind::set, "value" }, { Kind::end, "end" } };
 
-    for (const auto gesture : gestures)
-        for (const auto command : commands)
-            for (const auto kind : { Kind::begin, Kind::set, Kind::end })
+    for (const auto& g : gestures)
+        for (const auto& c : commands)
+            for (const auto& k : kinds)
             {
-                SCOPED_TRACE (std::string (nameOf (gesture)) + " / " + nameOf (command) + " / host closes in " + nameOf (kind));
+                SCOPED_TRACE (std::string (g.second) + " / " + c.second + " / host closes in " + k.second);
+                const auto gesture = g.first;
+                const auto command = c.first;
+                const auto kind = k.first;
 
                 openEditor();
                 editor->buildPresetsMenu(); // the user list the item refers to
