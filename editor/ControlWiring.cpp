@@ -24,6 +24,14 @@ void SobrelAudioProcessorEditor::wireControl (sobrel::hw::HwKnobComponent& knob,
     if (feel.resetOnDoubleClick)
         knob.setDoubleClickReturnValue (true, feel.defaultValue, juce::ModifierKeys::altModifier);
 
+    auto* parameter = audioProcessor.parameters.getParameter (paramId);
+
+    if (parameter != nullptr)
+    {
+        const auto& range = parameter->getNormalisableRange();
+        formatter = sobrel::editor::withinRange (juce::Range<double> (range.start, range.end), std::move (formatter));
+    }
+
     knob.onValueText = [this, label, formatter = std::move (formatter), &knob] (const juce::String&)
     { showTransient (label + "  " + formatter (knob.getValue())); };
 
@@ -33,9 +41,8 @@ void SobrelAudioProcessorEditor::wireControl (sobrel::hw::HwKnobComponent& knob,
     // The frequency knobs point along their printed logarithmic scales.
     knob.scalePosition = sobrel::hw::knobScalePositionFor (paramId);
 
-    if (audioProcessor.parameters.getParameter (paramId) != nullptr)
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.parameters, paramId, knob));
+    if (parameter != nullptr)
+        sliderAttachments.push_back (std::make_unique<sobrel::hw::KnobAttachment> (*parameter, knob));
 }
 
 void SobrelAudioProcessorEditor::createValueBoxes()
@@ -53,7 +60,8 @@ void SobrelAudioProcessorEditor::createValueBoxes()
 
         auto box = std::make_unique<orlen5::ui::ParameterValueEntry> (
             *parameter, c.label, sobrel::editor::valueBoxTooltip (c.tooltip), nullptr);
-        box->setTextConverters (sobrel::editor::makeBoxFormatter (c.percent, c.suffix),
+        const auto range = parameter->getNormalisableRange().getRange();
+        box->setTextConverters (sobrel::editor::withinRange (range, sobrel::editor::makeBoxFormatter (c.percent, c.suffix)),
                                 sobrel::editor::makeBoxParser (c.percent, c.suffix));
         box->setFeel (c.feel);
         box->setColours (juce::Colour (0xff111417), juce::Colour (0xffe8dcc8), juce::Colour (0xffd6d3cc));

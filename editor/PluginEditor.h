@@ -8,6 +8,7 @@
 #include "editor/hw/HwToggleComponent.h"
 #include "editor/hw/HwVuComponent.h"
 #include "editor/hw/Jewel.h"
+#include "editor/hw/KnobAttachment.h"
 #include "editor/hw/MenuDots.h"
 #include "editor/hw/PresetButton.h"
 #include "presets/UserPresetMenu.h"
@@ -99,7 +100,7 @@ public:
     sobrel::hw::MenuDots optionsDots;
     PresetButton presetsButton;
     Jewel powerLamp;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<sobrel::hw::KnobAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     orlen5::ui::TooltipHost tooltipHost;
     // Added last of the children, so it lies above every other control.

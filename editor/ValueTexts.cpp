@@ -9,17 +9,28 @@ namespace sobrel::editor
 {
 juce::String formatPercent (double value)
 {
-    return juce::String ((long long) std::llround (value * 100.0)) + " %";
+    if (! std::isfinite (value))
+        return hw::noValueText();
+
+    // Kept within what llround can answer; no parameter reaches that far.
+    constexpr double largest = 1.0e18;
+    return juce::String ((long long) std::llround (juce::jlimit (-largest, largest, value * 100.0))) + " %";
 }
 
 juce::String formatHertz (double value)
 {
+    if (! std::isfinite (value))
+        return hw::noValueText();
+
     // The panel prints every frequency the same way.
     return hw::screenFrequencyText ((float) value) + " Hz";
 }
 
 juce::String formatDecibels (double value)
 {
+    if (! std::isfinite (value))
+        return hw::noValueText();
+
     // A value that rounds to zero reads 0.0, never -0.0.
     if (std::abs (value) < 0.05)
         value = 0.0;
@@ -33,6 +44,9 @@ std::function<juce::String (float)> makeBoxFormatter (bool percent, const juce::
 
     return [percent, suffix, decimals] (float v)
     {
+        if (! std::isfinite (v))
+            return hw::noValueText();
+
         auto x = percent ? v * 100.0f : v;
 
         // A tiny negative value never shows a minus sign.

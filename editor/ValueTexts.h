@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace sobrel::editor
 {
@@ -25,4 +26,13 @@ juce::String formatDecibels (double value);
 // fraction of 1.
 std::function<juce::String (float)> makeBoxFormatter (bool percent, const juce::String& suffix);
 std::function<std::optional<float> (const juce::String&)> makeBoxParser (bool percent, const juce::String& suffix);
+
+// Each of the texts above shows the panel's dash for a value that is not a
+// number. This one bounds a text to a parameter's range: a value beyond it
+// (a host may send anything) reads as the nearest end.
+template <typename Value>
+std::function<juce::String (Value)> withinRange (juce::Range<Value> range, std::function<juce::String (Value)> format)
+{
+    return [range, format = std::move (format)] (Value value) { return format (range.clipValue (value)); };
+}
 } // namespace sobrel::editor

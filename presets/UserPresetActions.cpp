@@ -194,14 +194,28 @@ PresetResult UserPresetMenu::applyPreset (const Entry& entry)
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
         return PresetResult::failure (PresetResult::wrongThread, "Presets must be loaded from the plugin window.");
 
-    if (adapter.beginGestures)
-        adapter.beginGestures();
+    // Every call below reaches the host, which may close the window that owns
+    // this menu from inside it. The load still goes through to the end, so
+    // that each value arrives and the gesture bracket closes; from the first
+    // call on it only uses these copies and the processor's parameters, which
+    // outlive the window, and touches the menu again only while it is alive.
+    const auto menuAlive = aliveFlag;
+    const auto parameters = coveredParameters (adapter);
+    const auto beginGestures = adapter.beginGestures;
+    const auto endGestures = adapter.endGestures;
+    const auto keepCurrent = adapter.keepCurrent;
+    const auto applyExtras = adapter.applyExtras;
+    auto* const sharedName = adapter.sharedPresetName;
+    const auto name = fromUtf8 (preset.name);
 
-    for (auto* parameter : coveredParameters (adapter))
+    if (beginGestures)
+        beginGestures();
+
+    for (auto* parameter : parameters)
     {
         const auto id = parameter->paramID.toStdString();
 
-        if (adapter.keepCurrent && adapter.keepCurrent (id))
+        if (keepCurrent && keepCurrent (id))
             continue;
 
         float v = parameter->getDefaultValue();
@@ -219,19 +233,23 @@ PresetResult UserPresetMenu::applyPreset (const Entry& entry)
         parameter->setValueNotifyingHost (valueThatReadsBack (*parameter, v));
     }
 
-    if (adapter.applyExtras)
-        adapter.applyExtras (preset);
+    if (applyExtras)
+        applyExtras (preset);
 
-    if (adapter.endGestures)
-        adapter.endGestures();
+    if (endGestures)
+        endGestures();
 
-    currentPresetName = fromUtf8 (preset.name);
-
-    if (auto* shared = adapter.sharedPresetName)
+    // The shared name lives outside any one window.
+    if (sharedName != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (shared->lock);
-        shared->name = currentPresetName;
+        const juce::SpinLock::ScopedLockType lock (sharedName->lock);
+        sharedName->name = name;
     }
+
+    if (! *menuAlive)
+        return PresetResult::success();
+
+    currentPresetName = name;
 
     if (onPresetLoaded)
         onPresetLoaded (currentPresetName);

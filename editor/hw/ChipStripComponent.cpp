@@ -1,6 +1,7 @@
 #include "editor/hw/ChipStripComponent.h"
 
 #include "editor/hw/FocusRing.h"
+#include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/ui/HostModifiers.h"
@@ -206,7 +207,7 @@ void ChipStripComponent::paint (juce::Graphics& g)
             else
             {
                 g.setColour (label.withAlpha ((juce::uint8) 0x99));
-                g.drawText (operable ? juce::String ("READY") : juce::String::charToString (0x2014), R, juce::Justification::centred, true);
+                g.drawText (operable ? juce::String ("READY") : noValueText(), R, juce::Justification::centred, true);
             }
         }
 

@@ -97,11 +97,24 @@ void HwKnobComponent::mouseDrag (const juce::MouseEvent& e)
 
 void HwKnobComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (! dragging)
-        return;
+    if (dragging)
+        releaseDrag (e);
+}
 
+void HwKnobComponent::releaseDrag (const juce::MouseEvent& release)
+{
     dragging = false;
-    FeelSlider::mouseUp (e);
+    juce::Component::SafePointer<HwKnobComponent> safe (this);
+
+    // The host hears of the end from here, and may close the editor.
+    if (onDragEnding)
+    {
+        const auto callback = onDragEnding;
+        callback();
+    }
+
+    if (safe != nullptr)
+        FeelSlider::mouseUp (release);
 }
 
 void HwKnobComponent::mouseDoubleClick (const juce::MouseEvent& e)
@@ -127,9 +140,8 @@ void HwKnobComponent::endInteraction()
 
     // The release the drag never got, with the last event it saw, ends the
     // slider's drag and its host gesture exactly as a real release would.
-    dragging = false;
     const auto release = *lastMouseEvent;
-    FeelSlider::mouseUp (release);
+    releaseDrag (release);
 }
 
 void HwKnobComponent::visibilityChanged()

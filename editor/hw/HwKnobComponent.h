@@ -29,6 +29,11 @@ public:
     // against the print.
     std::function<float (double value)> scalePosition;
 
+    // Called just before the knob hands the end of a mouse drag to the
+    // slider, so that its attachment can end the host gesture from here: the
+    // slider goes on using itself after telling its listeners of the end.
+    std::function<void()> onDragEnding;
+
     // Closes whatever this knob has open: its step gesture and its drag, the
     // latter by a release with the last event the drag saw.
     void endInteraction();
@@ -49,6 +54,8 @@ public:
     void valueChanged() override;
 
 private:
+    void releaseDrag (const juce::MouseEvent&);
+
     bool dragging = false;
     std::optional<juce::MouseEvent> lastMouseEvent;
     bool hero;

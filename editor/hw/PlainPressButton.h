@@ -22,9 +22,14 @@ public:
         ignoringPress = ! orlen5::ui::isPlainLeftPress (e.mods);
 
         if (ignoringPress)
+        {
             this->setFocusRing (false); // mouse use all the same
+            showUnpressed();
+        }
         else
+        {
             Base::mouseDown (e);
+        }
     }
 
     void mouseDrag (const juce::MouseEvent& e) override
@@ -36,12 +41,24 @@ public:
     void mouseUp (const juce::MouseEvent& e) override
     {
         if (std::exchange (ignoringPress, false))
+        {
+            showUnpressed();
             return;
+        }
 
         Base::mouseUp (e);
     }
 
 private:
+    // A click gives the keyboard focus before the press arrives, and the
+    // button's focus handling draws it pressed while any mouse button is held
+    // over it; the release that would undo that is one this button ignores.
+    void showUnpressed()
+    {
+        if (this->getState() == juce::Button::buttonDown)
+            this->setState (this->isMouseOver (true) ? juce::Button::buttonOver : juce::Button::buttonNormal);
+    }
+
     bool ignoringPress = false;
 };
 } // namespace sobrel::hw

@@ -45,9 +45,17 @@ juce::String screenPresetText (float blend, float detectHz, float resonance, flo
 
 juce::String screenFrequencyText (float hz)
 {
+    if (! std::isfinite (hz))
+        return noValueText();
+
     if (std::round (10.0f * hz) < 1000.0f)
         return juce::String (hz, 1);
 
     return juce::String (juce::roundToInt (hz));
+}
+
+juce::String noValueText()
+{
+    return juce::String::charToString ((juce::juce_wchar) 0x2014);
 }
 } // namespace sobrel::hw

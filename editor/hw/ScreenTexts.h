@@ -14,6 +14,10 @@ juce::String screenPresetText (float blend, float detectHz, float resonance, flo
                                float chip1On, float chip2On, float chip3On);
 
 // A frequency read-out on the panel: one decimal while that needs at most
-// three digits (87.5), a whole number from 100 up (120).
+// three digits (87.5), a whole number from 100 up (120); the dash for a value
+// that is not a number.
 juce::String screenFrequencyText (float hz);
+
+// What the panel shows where a value is missing or not a number: an em dash.
+juce::String noValueText();
 } // namespace sobrel::hw

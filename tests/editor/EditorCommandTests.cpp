@@ -1,5 +1,6 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/support/MenuEntries.h"
+#include "toolkit/ui/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,23 @@ TEST_F (EditorCommands, TheOptionsMenuOffersTooltipsUpdatesAndTheShortcutSheet)
 
 TEST_F (EditorCommands, OptionsChosenAfterTheEditorClosedDoNothing)
 {
+    orlen5::ui::Settings settings;
+    const auto tooltips = settings.readText (orlen5::ui::Settings::showTooltipsKey, "unset");
+    const auto updates = settings.readText (orlen5::ui::Settings::checkForUpdatesKey, "unset");
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+
     auto items = entriesOf (editor->buildOptionsMenu());
+    ASSERT_EQ (items.size(), 4u);
     editor.reset();
 
     for (size_t i = 1; i < items.size(); ++i)
         items[i].action();
 
-    SUCCEED();
+    // Neither choice is stored, and no sheet opens anywhere.
+    EXPECT_EQ (settings.readText (orlen5::ui::Settings::showTooltipsKey, "unset"), tooltips);
+    EXPECT_EQ (settings.readText (orlen5::ui::Settings::checkForUpdatesKey, "unset"), updates);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        EXPECT_EQ (dynamic_cast<orlen5::ui::ShortcutSheet*> (juce::Desktop::getInstance().getComponent (i)), nullptr);
 }

@@ -205,6 +205,48 @@ TEST_F (PresetsMenu, AHostThatClosesTheEditorInsideAGestureStillGetsTheWholePres
     EXPECT_EQ (matchCurrentValues (processor.parameters), 23);
 }
 
+TEST_F (PresetsMenu, AHostThatClosesTheEditorInsideAUserPresetLoadStillGetsTheWholePreset)
+{
+    editor->applyPreset (23);
+    ASSERT_TRUE (editor->userPresetMenu.saveAs ("Floor Copy", false).succeeded());
+    editor->applyPreset (2);
+    editor->buildPresetsMenu(); // lists the saved preset as entry 0
+    host.clear();
+
+    for (const auto kind : { orlen5::test::HostEvent::Kind::begin, orlen5::test::HostEvent::Kind::set })
+    {
+        if (editor == nullptr)
+        {
+            openEditor();
+            editor->applyPreset (2);
+            editor->buildPresetsMenu();
+            host.clear();
+        }
+
+        bool closed = false;
+        host.onEvent = [&] (const orlen5::test::HostEvent& e)
+        {
+            if (! closed && e.kind == kind)
+            {
+                closed = true;
+                editor.reset();
+            }
+        };
+
+        auto* raw = editor.get();
+        raw->handlePresetsMenuResult (tessal::presets::UserPresetMenu::loadBaseId);
+        host.onEvent = nullptr;
+
+        // Every value of the preset still arrives, each inside the one bracket.
+        EXPECT_TRUE (closed);
+        EXPECT_EQ (editor, nullptr);
+        EXPECT_EQ (host.events.size(), 33u);
+        EXPECT_EQ (nestingFault (host.events), "");
+        EXPECT_TRUE (host.allClosed());
+        EXPECT_EQ (matchCurrentValues (processor.parameters), 23);
+    }
+}
+
 TEST_F (PresetsMenu, AHostThatClosesTheEditorWhileAGestureIsBeingEndedStopsTheCommand)
 {
     const auto line = detectLinePoint();

@@ -1,10 +1,20 @@
+#include "editor/ControlTexts.h"
 #include "editor/ValueTexts.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace sobrel::editor;
+
+namespace
+{
+const auto dash = juce::String::charToString ((juce::juce_wchar) 0x2014);
+constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr auto infinity = std::numeric_limits<double>::infinity();
+} // namespace
 
 TEST (KnobReadoutTexts, FormatEachUnitAtItsRoundingEdges)
 {
@@ -115,5 +125,74 @@ TEST (ValueBoxTexts, ReadTypedValuesWithOrWithoutTheirUnit)
         {
             EXPECT_FLOAT_EQ (*parsed, *c.value) << c.text;
         }
+    }
+}
+
+TEST (ValueTexts, AValueThatIsNotANumberShowsTheDash)
+{
+    for (const auto v : { notANumber, infinity, -infinity })
+    {
+        EXPECT_EQ (formatPercent (v), dash) << v;
+        EXPECT_EQ (formatHertz (v), dash) << v;
+        EXPECT_EQ (formatDecibels (v), dash) << v;
+
+        for (const auto& [percent, suffix] : { std::pair { true, "%" }, std::pair { false, "Hz" }, std::pair { false, "dB" } })
+            EXPECT_EQ (makeBoxFormatter (percent, suffix) ((float) v), dash) << v << " " << suffix;
+    }
+
+    // Far beyond any range, still a number of the right sign.
+    EXPECT_FALSE (formatPercent (1.0e30).startsWith ("-"));
+    EXPECT_TRUE (formatPercent (-1.0e30).startsWith ("-"));
+}
+
+TEST (ValueTexts, EachControlShowsAValueBeyondItsRangeAsTheNearestEnd)
+{
+    // The knob read-out and the box text of every control, bounded by its
+    // own parameter's range as the editor wires them.
+    SobrelAudioProcessor processor;
+
+    struct Case
+    {
+        const char* id;
+        const char* knobLow;
+        const char* knobHigh;
+        const char* boxLow;
+        const char* boxHigh;
+    };
+    const Case cases[] = {
+        { "blend", "0 %", "100 %", "0.00 %", "100.00 %" },
+        { "resonance", "0 %", "100 %", "0.00 %", "100.00 %" },
+        { "detect", "100 Hz", "500 Hz", "100.0 Hz", "500.0 Hz" },
+        { "overrideFreq", "20.0 Hz", "120 Hz", "20.0 Hz", "120.0 Hz" },
+        { "clip", "0 %", "100 %", "0.00 %", "100.00 %" },
+        { "output", "-12.0 dB", "+12.0 dB", "-12.00 dB", "12.00 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        const auto& control = *std::find_if (continuousControls().begin(), continuousControls().end(),
+                                             [&c] (const auto& k) { return k.paramId == c.id; });
+        const auto& range = processor.parameters.getParameter (c.id)->getNormalisableRange();
+        const auto knob = withinRange (juce::Range<double> (range.start, range.end), knobFormatter (control.format));
+        const auto box = withinRange (juce::Range<float> (range.start, range.end), makeBoxFormatter (control.percent, control.suffix));
+        const auto beyond = (double) (range.end - range.start);
+
+        for (const auto v : { -infinity, -1.0e30, (double) range.start - beyond })
+        {
+            EXPECT_EQ (knob (v), c.knobLow) << v;
+            EXPECT_EQ (box ((float) v), c.boxLow) << v;
+        }
+
+        for (const auto v : { infinity, 1.0e30, (double) range.end + beyond })
+        {
+            EXPECT_EQ (knob (v), c.knobHigh) << v;
+            EXPECT_EQ (box ((float) v), c.boxHigh) << v;
+        }
+
+        EXPECT_EQ (knob (notANumber), dash);
+        EXPECT_EQ (box ((float) notANumber), dash);
+        EXPECT_EQ (knob (range.start), c.knobLow) << "the ends themselves";
+        EXPECT_EQ (box (range.end), c.boxHigh);
     }
 }

@@ -203,6 +203,70 @@ TEST_F (ActionFixture, LoadSetsEveryCoveredValueInsideOneGestureBracket)
     EXPECT_EQ (loaded, std::vector<juce::String> { "Load Me" });
 }
 
+TEST_F (ActionFixture, AMenuClosedFromInsideTheLoadStillSetsEveryValueAndEndsTheBracket)
+{
+    // The host may close the window that owns the menu from inside the begin
+    // bracket or any value it is sent; the processor outlives the window.
+    struct Closer : juce::AudioProcessorListener
+    {
+        std::function<void()> onSet;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { if (onSet) onSet(); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } closer;
+    processor.addListener (&closer);
+
+    writeBytes (folder / "Load.tspreset", presetFile ("Load Me", "Sbrl", "params 2\np blend 3e800000\np chip1On 00000000\n"));
+
+    for (const char* where : { "begin", "value" })
+    {
+        SCOPED_TRACE (where);
+
+        if (menu == nullptr)
+        {
+            menu = std::make_unique<UserPresetMenu> (makeAdapter (processor, folder.string()), nullptr);
+            menu->onPresetLoaded = [this] (const juce::String& name) { loaded.push_back (name); };
+        }
+
+        blend->setValueNotifyingHost (0.9f);
+        detect->setValueNotifyingHost (0.9f);
+        chip->setValueNotifyingHost (1.0f);
+
+        SharedPresetName shared;
+        int begins = 0, ends = 0;
+        menu->adapter.sharedPresetName = &shared;
+        menu->adapter.beginGestures = [this, &begins, where]
+        {
+            ++begins;
+            if (std::string (where) == "begin")
+                menu.reset();
+        };
+        menu->adapter.endGestures = [&ends] { ++ends; };
+        closer.onSet = [this, where]
+        {
+            if (std::string (where) == "value")
+                menu.reset();
+        };
+
+        const auto entry = entryNamed ("Load Me");
+        auto* raw = menu.get();
+        EXPECT_TRUE (raw->applyPreset (entry).succeeded());
+        closer.onSet = nullptr;
+
+        EXPECT_EQ (menu, nullptr);
+        EXPECT_FLOAT_EQ (blend->getValue(), 0.25f);
+        EXPECT_EQ (detect->getValue(), detect->getDefaultValue());
+        EXPECT_EQ (chip->getValue(), 0.0f);
+        EXPECT_EQ (begins, 1);
+        EXPECT_EQ (ends, 1);
+        // The shared name lives outside the window and still learns the name;
+        // nothing of the closed menu is called.
+        EXPECT_EQ (shared.name, "Load Me");
+        EXPECT_TRUE (loaded.empty());
+    }
+
+    processor.removeListener (&closer);
+}
+
 TEST_F (ActionFixture, KeepCurrentLeavesAParameterAlone)
 {
     menu->adapter.keepCurrent = [] (const std::string& id) { return id == "blend"; };

@@ -67,6 +67,10 @@ void GestureCoalescer::State::endIfNoHostCallRunning()
     if (! gestureOpen)
         return;
 
+    // The host may destroy the owner, and with it the handle's reference,
+    // from inside the end call; the state is written again after it.
+    const auto self = shared_from_this();
+
     gestureOpen = false;
     auto* parameter = std::exchange (gestureParameter, nullptr);
     depth = 1;

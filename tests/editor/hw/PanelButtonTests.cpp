@@ -200,6 +200,67 @@ TEST (PlateKey, PresetsKeyRunsOnPressOncePerClickAndComesBackUp)
     EXPECT_EQ (largestDifference (snapshot (key), fresh), 0);
 }
 
+TEST (PanelButtons, APressTheyIgnoreNeverLeavesThemDrawnPressed)
+{
+    // A click that gives a button the keyboard focus reaches the button's own
+    // focus handling first, which draws it pressed while a mouse button is
+    // held over it; the press itself, a right click, is then ignored. The
+    // button must come back up at once and stay so.
+    sobrel::hw::HwToggleComponent lever;
+    sobrel::hw::HwPlateButton solo;
+    sobrel::hw::PresetButton presets;
+    sobrel::hw::MenuDots dots;
+    int clicks = 0;
+    presets.onPress = [&clicks] { ++clicks; };
+    dots.onClick = [&clicks] { ++clicks; };
+    solo.setButtonText ("SOLO");
+    presets.setButtonText ("PRESETS");
+
+    struct Case
+    {
+        const char* what;
+        juce::Button& button;
+        int w, h;
+        bool drawsPressed; // the lever shows its position only
+    };
+    const Case cases[] = { { "lever", lever, 40, 64, false },
+                           { "solo key", solo, 60, 34, true },
+                           { "presets key", presets, 130, 34, true },
+                           { "options dots", dots, 34, 26, true } };
+    // The right button, and the right button together with the left.
+    const juce::ModifierKeys ignoredPresses[] = { juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                                  leftButton (juce::ModifierKeys::rightButtonModifier) };
+
+    for (const auto& c : cases)
+    {
+        c.button.setBounds (0, 0, c.w, c.h);
+        c.button.setVisible (true);
+        const auto up = snapshot (c.button);
+        c.button.setState (juce::Button::buttonDown);
+        EXPECT_EQ (largestDifference (snapshot (c.button), up) > 0, c.drawsPressed) << c.what;
+
+        for (const auto& mods : ignoredPresses)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (mods.isLeftButtonDown() ? " left and right" : " right"));
+            const juce::Point<float> at { c.w * 0.5f, c.h * 0.5f };
+            juce::Component& asComponent = c.button;
+
+            c.button.setState (juce::Button::buttonDown); // what the focus handling did
+            asComponent.mouseDown (pointerEvent (c.button, at, mods, at));
+            EXPECT_EQ (sobrel::test::countDifferences (snapshot (c.button), up, c.button.getLocalBounds()), 0) << "while held";
+
+            c.button.setState (juce::Button::buttonDown);
+            asComponent.mouseDrag (pointerEvent (c.button, at.translated (1, 1), mods, at));
+            asComponent.mouseUp (pointerEvent (c.button, at.translated (1, 1), mods, at));
+            EXPECT_EQ (sobrel::test::countDifferences (snapshot (c.button), up, c.button.getLocalBounds()), 0) << "after release";
+            EXPECT_NE (c.button.getState(), juce::Button::buttonDown);
+        }
+    }
+
+    EXPECT_EQ (clicks, 0);
+    EXPECT_FALSE (lever.getToggleState() || solo.getToggleState());
+}
+
 // The lever and the solo key, bound as the editor binds them.
 struct SwitchFixture : ::testing::Test
 {

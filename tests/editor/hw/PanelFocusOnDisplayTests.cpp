@@ -3,6 +3,7 @@
 #include "editor/hw/HwPlateButton.h"
 #include "editor/hw/HwToggleComponent.h"
 #include "editor/hw/MenuDots.h"
+#include "editor/hw/PresetButton.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/Pixels.h"
 #include "tests/toolkit/support/GestureHost.h"
@@ -261,17 +262,42 @@ TEST_F (PanelOnDisplay, ChipStripRepaintsOnItsOwnPollWhenASlotLocks)
 TEST_F (PanelOnDisplay, RightClicksAndRightDragsNeverPressAControl)
 {
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    sobrel::hw::PresetButton presets;
+    int presses = 0;
+    presets.onPress = [&presses] { ++presses; };
+    presets.setButtonText ("PRESETS");
+    presets.setBounds (330, 10, 130, 34);
+    presets.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (presets);
 
-    for (auto* c : controls())
+    auto all = controls();
+    all.push_back (&presets);
+    const char* names[] = { "knob", "lever", "solo key", "options dots", "chip strip", "presets key" };
+
+    for (size_t i = 0; i < all.size(); ++i)
     {
+        auto* c = all[i];
+        SCOPED_TRACE (names[i]);
+        // The click takes the keyboard focus, as every click does; with the
+        // pointer still on the control, it looks just as it did when hovered.
         const auto centre = c->getLocalBounds().getCentre().toFloat();
-        mouse (*c, centre, {});
+        const auto moved = centre.translated (2, -8);
+        mouse (*c, moved, {});
+        ASSERT_TRUE (pumpUntil ([c] { return c->isMouseOver(); }));
+        const auto hovered = sobrel::test::snapshot (*c);
+
         mouse (*c, centre, right);
-        mouse (*c, centre.translated (2, -8), right);
-        mouse (*c, centre.translated (2, -8), {});
+        EXPECT_TRUE (c->hasKeyboardFocus (false));
+        mouse (*c, moved, right);
+        mouse (*c, moved, {});
+        pumpMessages (30);
+
+        EXPECT_EQ (sobrel::test::countDifferences (sobrel::test::snapshot (*c), hovered, c->getLocalBounds()), 0)
+            << "still drawn as the right click left it";
     }
 
     EXPECT_TRUE (host.events.empty());
+    EXPECT_EQ (presses, 0);
     EXPECT_FALSE (lever.getToggleState());
 
     click (lever);

@@ -158,6 +158,58 @@ TEST_F (CoalescerFixture, DestroyingTheOwnerEndsAnOpenGesture)
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
 }
 
+TEST_F (CoalescerFixture, AnOwnerDestroyedByTheHostInsideAnyCallStillEndsTheGestureOnce)
+{
+    // The host closes the window, and with it the coalescer's owner, from
+    // inside the begin, the value or the end, however the end came about.
+    struct Case
+    {
+        const char* what;
+        HostEvent::Kind kind;
+        std::function<void()> end;
+        Texts expected;
+    };
+    const auto endNow = [this] { coalescer->endNow(); };
+    const Case cases[] = {
+        { "begin", HostEvent::Kind::begin, endNow, { "begin trim", "end trim" } },
+        { "value", HostEvent::Kind::set, endNow, { "begin trim", "set trim", "end trim" } },
+        { "end asked for", HostEvent::Kind::end, endNow, { "begin trim", "set trim", "end trim" } },
+        { "end by binding another parameter", HostEvent::Kind::end, [this] { coalescer->bind (processor.unit); },
+          { "begin trim", "set trim", "end trim" } },
+        { "end after the quiet time", HostEvent::Kind::end,
+          [this]
+          {
+              clock.now += 400;
+              pumpUntil ([this] { return coalescer == nullptr; });
+          },
+          { "begin trim", "set trim", "end trim" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        coalescer = std::make_unique<GestureCoalescer>();
+        coalescer->setClock (clock.function());
+        coalescer->bind (processor.trim);
+        host.clear();
+        host.onEvent = [this, &c] (const HostEvent& e)
+        {
+            if (e.kind == c.kind)
+                coalescer.reset();
+        };
+
+        coalescer->stepBy (1, halfDecibelGrid(), false);
+
+        if (coalescer != nullptr)
+            c.end();
+
+        host.onEvent = nullptr;
+        EXPECT_EQ (coalescer, nullptr);
+        EXPECT_EQ (host.texts(), c.expected);
+        EXPECT_TRUE (host.allClosed());
+    }
+}
+
 TEST_F (CoalescerFixture, AtTheRangeEndTheUnchangedValueIsStillSentAndTheGestureKept)
 {
     processor.trim->setValueNotifyingHost (1.0f);

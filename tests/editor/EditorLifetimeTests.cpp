@@ -1,0 +1,190 @@
+// A host may close the editor from inside any gesture call it receives. Every
+// command the editor runs while a control holds a gesture open must survive
+// that: nothing may touch the editor once it is gone, and the host must still
+// see each gesture end exactly once. The table is worth most under the address
+// sanitizer, which reports any touch of freed memory.
+
+#include "editor/FactoryPresetMenu.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/support/MenuEntries.h"
+#include "toolkit/ui/Settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace sobrel::test;
+using juce::KeyPress;
+using Kind = orlen5::test::HostEvent::Kind;
+
+namespace
+{
+enum class Gesture { knobDrag, boxWheelRun, typedEntry, lineDrag, chipPress };
+enum class Command { factoryItem, userItem, previousKey, nextKey, tooltipsItem, updatesItem, shortcutsItem, destruction };
+
+// Commands that always call the host after closing the open gestures.
+bool changesParameters (Command c)
+{
+    return c == Command::factoryItem || c == Command::userItem || c == Command::previousKey || c == Command::nextKey;
+}
+
+// The options items store their choice; the next tests find it as it was.
+struct KeepOptionSettings
+{
+    orlen5::ui::Settings settings;
+    const bool tooltips = settings.readBool (orlen5::ui::Settings::showTooltipsKey, true);
+    const bool updates = settings.readBool (orlen5::ui::Settings::checkForUpdatesKey, true);
+
+    ~KeepOptionSettings()
+    {
+        settings.writeBool (orlen5::ui::Settings::showTooltipsKey, tooltips);
+        settings.writeBool (orlen5::ui::Settings::checkForUpdatesKey, updates);
+    }
+};
+
+struct EditorLifetime : EditorFixture
+{
+    const juce::Point<float> chipOne { 47.5f, 20.0f };
+    juce::Point<float> lineAt;
+
+    void open (Gesture g)
+    {
+        auto& e = *editor;
+
+        switch (g)
+        {
+            case Gesture::knobDrag:
+            {
+                const auto centre = e.clipKnob.getLocalBounds().getCentre().toFloat();
+                press (e.clipKnob, centre);
+                drag (e.clipKnob, centre, centre.translated (0, -15));
+                break;
+            }
+            case Gesture::boxWheelRun:
+                wheel (*e.valueBoxes[4], 10);
+                break;
+            case Gesture::typedEntry:
+                e.valueBoxes[1]->beginEdit();
+                e.valueBoxes[1]->getEditor().setText ("40", false);
+                break;
+            case Gesture::lineDrag:
+                lineAt = detectLinePoint();
+                press (e.screen, lineAt);
+                drag (e.screen, lineAt, lineAt.translated (25, 0));
+                break;
+            case Gesture::chipPress:
+                press (e.chipStrip, chipOne);
+                break;
+        }
+    }
+
+    // What the user does next with the control, when the editor is still
+    // there: the gesture goes on or ends as it would have.
+    void finish (Gesture g)
+    {
+        auto& e = *editor;
+
+        switch (g)
+        {
+            case Gesture::knobDrag:
+            {
+                const auto centre = e.clipKnob.getLocalBounds().getCentre().toFloat();
+                drag (e.clipKnob, centre, centre.translated (0, -25));
+                release (e.clipKnob, centre, centre.translated (0, -25));
+                break;
+            }
+            case Gesture::boxWheelRun:
+                wheel (*e.valueBoxes[4], 60);
+                break;
+            case Gesture::typedEntry:
+                e.valueBoxes[1]->commitEdit();
+                break;
+            case Gesture::lineDrag:
+                drag (e.screen, lineAt, lineAt.translated (40, 0));
+                release (e.screen, lineAt, lineAt.translated (40, 0));
+                break;
+            case Gesture::chipPress:
+                release (e.chipStrip, chipOne, chipOne);
+                break;
+        }
+    }
+
+    void run (Command c, SobrelAudioProcessorEditor& e, std::vector<MenuEntry>& options)
+    {
+        switch (c)
+        {
+            case Command::factoryItem:   e.handlePresetsMenuResult (sobrel::presets::factoryMenuId (23)); break;
+            case Command::userItem:      e.handlePresetsMenuResult (tessal::presets::UserPresetMenu::loadBaseId); break;
+            case Command::previousKey:   e.keyPressed (KeyPress ('[', {}, '[')); break;
+            case Command::nextKey:       e.keyPressed (KeyPress (']', {}, ']')); break;
+            case Command::tooltipsItem:  options[1].action(); break;
+            case Command::updatesItem:   options[2].action(); break;
+            case Command::shortcutsItem: options[3].action(); break;
+            case Command::destruction:   editor.reset(); break;
+        }
+    }
+};
+} // namespace
+
+TEST_F (EditorLifetime, AHostThatClosesTheEditorInAnyCallOfAnyCommandLeavesNothingOpen)
+{
+    const KeepOptionSettings keep;
+
+    // The user preset that the user item loads: the first in the list.
+    editor->applyPreset (4);
+    ASSERT_TRUE (editor->userPresetMenu.saveAs ("Lifetime", false).succeeded());
+
+    const std::pair<Gesture, const char*> gestures[] = {
+        { Gesture::knobDrag, "knob drag" }, { Gesture::boxWheelRun, "value-box wheel run" }, { Gesture::typedEntry, "typed entry" },
+        { Gesture::lineDrag, "line drag" }, { Gesture::chipPress, "chip press" },
+    };
+    const std::pair<Command, const char*> commands[] = {
+        { Command::factoryItem, "factory item" }, { Command::userItem, "user item" }, { Command::previousKey, "[" },
+        { Command::nextKey, "]" }, { Command::tooltipsItem, "Show tooltips" }, { Command::updatesItem, "Check for updates" },
+        { Command::shortcutsItem, "Keyboard shortcuts" }, { Command::destruction, "destruction" },
+    };
+    const std::pair<Kind, const char*> kinds[] = { { Kind::begin, "begin" }, { Kind::set, "value" }, { Kind::end, "end" } };
+
+    for (const auto& g : gestures)
+        for (const auto& c : commands)
+            for (const auto& k : kinds)
+            {
+                SCOPED_TRACE (std::string (g.second) + " / " + c.second + " / host closes in " + k.second);
+                const auto gesture = g.first;
+                const auto command = c.first;
+                const auto kind = k.first;
+
+                openEditor();
+                editor->buildPresetsMenu(); // the user list the item refers to
+                auto options = entriesOf (editor->buildOptionsMenu());
+                ASSERT_EQ (options.size(), 4u);
+
+                open (gesture);
+
+                bool closedByHost = false;
+                host.onEvent = [&] (const orlen5::test::HostEvent& e)
+                {
+                    if (e.kind == kind && editor != nullptr)
+                    {
+                        closedByHost = true;
+                        editor.reset();
+                    }
+                };
+
+                auto* raw = editor.get();
+                run (command, *raw, options);
+                host.onEvent = nullptr;
+
+                if (changesParameters (command))
+                {
+                    EXPECT_TRUE (closedByHost) << "the command calls the host, which closes the editor";
+                }
+
+                if (editor != nullptr)
+                    finish (gesture);
+
+                editor.reset();
+
+                EXPECT_EQ (nestingFault (host.events), "");
+                EXPECT_TRUE (host.allClosed());
+                host.clear();
+            }
+}
