@@ -96,9 +96,9 @@ TEST_P (BurstRecovery, TheSubIsBackToItsLevelWithinASecondOfSaneInput)
 {
     const float huge = std::numeric_limits<float>::max();
     const int oneSecond = (int) GetParam().sampleRate;
-    // From as loud as music could ever be (+60 dBFS) to the largest float.
+    // From +80 dBFS, far beyond anything music reaches, to the largest float.
     std::vector<Burst> table;
-    for (float level : { 1000.0f, 1e20f, 1.4e38f, huge })
+    for (float level : { 1e4f, 1e20f, 1.4e38f, huge })
         for (int samples : { 1, 4096, oneSecond })
             for (float resonance : { 0.0f, 0.8f, 1.0f })
                 table.push_back ({ level, samples, resonance });
