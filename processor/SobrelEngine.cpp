@@ -47,8 +47,8 @@ void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
 }
 
 // Everything behind the crossover as prepare leaves it: the tracker, the
-// low-band envelope, the slots and the peak filter, with the next sample a
-// tracker tick.
+// low-band envelope, the slots and the peak filter (off until the next tick
+// decides afresh), with the next sample a tracker tick.
 void SobrelEngine::restartSubPath() noexcept
 {
     tracker.prepare (sampleRate / decimationFactor);
@@ -56,6 +56,7 @@ void SobrelEngine::restartSubPath() noexcept
     for (auto& slot : slots)
         slot.prepare (sampleRate);
     peakFilter.prepare (sampleRate);
+    peakFilter.enabled = false;
 
     assignedLastTick.fill (false);
     assigner.reset();

@@ -64,6 +64,7 @@ void ReferenceEngine::restartSubPath()
     for (auto& slot : slots)
         slot.prepare (sampleRate);
     peakFilter.prepare (sampleRate);
+    peakFilter.enabled = false;
     assignedLastTick.fill (false);
     decimationCounter = 0;
 }
