@@ -383,12 +383,21 @@ TEST (SubEndToEnd, BrightNotesKeepTheirSubAndTonesAboveTheRangeGetNoFraction)
 
 TEST (SubEndToEnd, BlockSizeDoesNotChangeTheOutputWhileTracking)
 {
+    struct Rendered
+    {
+        std::vector<float> left, right;
+        int lockedSlots = 0;
+        float subLevel = 0.0f;
+    };
+
+    // A note of 55 Hz with a fifth above it, right at 0.9: the sub locks,
+    // with the resonance peak and the clipper in play.
     const auto render = [] (int chunk)
     {
         SubRig rig;
         rig.set ("resonance", 0.8f);
         rig.set ("clip", 0.5f);
-        std::vector<float> out;
+        Rendered r;
         double phase = 0.0;
         juce::AudioBuffer<float> buf (2, chunk);
         const int total = blockSize * 60;
@@ -401,19 +410,29 @@ TEST (SubEndToEnd, BlockSizeDoesNotChangeTheOutputWhileTracking)
                 const float v = 0.4f * (float) std::sin (phase) + 0.2f * (float) std::sin (1.5 * phase);
                 phase += 2.0 * pi * 55.0 / sampleRate;
                 buf.setSample (0, i, v);
-                buf.setSample (1, i, -v);
+                buf.setSample (1, i, 0.9f * v);
             }
             rig.processor.processBlock (buf, rig.midi);
-            out.insert (out.end(), buf.getReadPointer (0), buf.getReadPointer (0) + n);
+            r.left.insert (r.left.end(), buf.getReadPointer (0), buf.getReadPointer (0) + n);
+            r.right.insert (r.right.end(), buf.getReadPointer (1), buf.getReadPointer (1) + n);
+            r.subLevel = std::max (r.subLevel, rig.processor.subLevel.load());
         }
-        return out;
+        for (int s = 0; s < 3; ++s)
+            r.lockedSlots += rig.state (s) == 2 ? 1 : 0;
+        return r;
     };
 
     const auto whole = render (blockSize);
     const auto small = render (37);
-    ASSERT_EQ (whole.size(), small.size());
-    for (size_t i = 0; i < whole.size(); ++i)
-        ASSERT_EQ (whole[i], small[i]) << i;
+    EXPECT_GE (whole.lockedSlots, 1);
+    EXPECT_GT (whole.subLevel, 0.1f);
+    EXPECT_EQ (small.lockedSlots, whole.lockedSlots);
+    ASSERT_EQ (whole.left.size(), small.left.size());
+    for (size_t i = 0; i < whole.left.size(); ++i)
+    {
+        ASSERT_EQ (whole.left[i], small.left[i]) << i;
+        ASSERT_EQ (whole.right[i], small.right[i]) << i;
+    }
 }
 
 TEST (SubEndToEnd, TrackingAndAnalysisAllocateNothing)
