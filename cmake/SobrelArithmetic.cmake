@@ -12,3 +12,10 @@ function(sobrel_exact_arithmetic)
     endforeach()
 endfunction()
 
+# For measuring the baseline on a processor that has AVX: the kernels' wide
+# arms then run the baseline, as on a processor without AVX.
+option(SOBREL_BASELINE_ONLY "Run the engine's kernels on the baseline instruction set even where the processor has AVX" OFF)
+if(SOBREL_BASELINE_ONLY)
+    set_property(SOURCE "${PROJECT_SOURCE_DIR}/processor/InstructionSet.cpp"
+                 APPEND PROPERTY COMPILE_DEFINITIONS SOBREL_BASELINE_ONLY=1)
+endif()

@@ -2,6 +2,7 @@
 #include "processor/FundamentalTracker.h"
 #include "processor/SobrelEngine.h"
 #include "support/ReferenceEngine.h"
+#include "support/WideArm.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,7 @@ TEST (Tracker, AMultipleOfAShortDipIsAPeriodOfItsOwnOnlyWhenClearlyDeeper)
 
 TEST (Tracker, DifferenceIsTheSameOnEveryInstructionSet)
 {
+    sobrel::test::noteWhenTheWideArmIsTheBaseline();
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
     std::vector<float> window (1024);
