@@ -4,6 +4,8 @@
 # with different numbers of measured blocks after the same settling and
 # divides the difference by the extra frames, so start-up and settling drop out.
 #   bench/count-instructions.sh <release build dir> bass|chord
+# Configured with -DSOBREL_BASELINE_ONLY=ON the build runs the baseline kernels
+# even on a processor with AVX, for the figures without it.
 set -euo pipefail
 
 build=${1:?release build folder configured with -DSOBREL_BUILD_BENCHMARKS=ON}

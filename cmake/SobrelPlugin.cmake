@@ -1,5 +1,6 @@
 include(SobrelSources)
 include(SobrelAssets)
+include(SobrelArithmetic)
 
 # Identity that hosts store in their projects: never change these codes or the
 # LV2 URI once released.
@@ -42,6 +43,7 @@ function(sobrel_add_plugin_target target)
             "SOBREL_UPDATE_BASE_URL=\"${SOBREL_UPDATE_BASE_URL}\";SOBREL_SITE_URL=\"${SOBREL_SITE_URL}\"")
 
     sobrel_strict_warnings(${sources})
+    sobrel_exact_arithmetic(${sources})
     sobrel_juce_as_system_headers(${target})
 
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
@@ -89,5 +91,5 @@ function(sobrel_link_shared_code target)
     target_compile_definitions(${target} PRIVATE
         "$<TARGET_PROPERTY:Sobrel,COMPILE_DEFINITIONS>")
     sobrel_juce_as_system_headers(${target})
-    target_compile_options(${target} PRIVATE ${SOBREL_WARNING_FLAGS})
+    target_compile_options(${target} PRIVATE ${SOBREL_WARNING_FLAGS} ${SOBREL_ARITHMETIC_FLAGS})
 endfunction()

@@ -1,7 +1,7 @@
 #include "processor/Crossover.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace sobrel
 {
@@ -39,37 +39,42 @@ bool Crossover::retune (float newCutoffHz) noexcept
     return true;
 }
 
-void Crossover::processMono (const float* left, const float* right, float* low, int numSamples) noexcept
+Crossover::Overload Crossover::processMono (const float* left, const float* right, float* low, int numSamples) noexcept
 {
     // Local copies keep the state in registers; writes to low cannot alias it.
     // A low-pass stage has b2 = b0, so b0 x serves both (the same product).
     const float b0 = stage[0].b0, b1 = stage[0].b1, a1 = stage[0].a1, a2 = stage[0].a2;
     const float d0 = stage[1].b0, d1 = stage[1].b1, c1 = stage[1].a1, c2 = stage[1].a2;
     float z1 = state[0].z1, z2 = state[0].z2, w1 = state[1].z1, w2 = state[1].z2;
+    Overload overload { numSamples, numSamples };
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = (left[i] + right[i]) * 0.5f;
+        if (beyondLimit (x))
+        {
+            z1 = z2 = w1 = w2 = 0.0f;
+            low[i] = 0.0f;
+            overload.first = std::min (overload.first, i);
+            overload.end = i + 1;
+            continue;
+        }
+
         const float bx = b0 * x;
         const float u = bx + z1;
         z1 = b1 * x - a1 * u + z2;
         z2 = bx - a2 * u;
 
         const float du = d0 * u;
-        float y = du + w1;
+        const float y = du + w1;
         w1 = d1 * u - c1 * y + w2;
         w2 = du - c2 * y;
-
-        if (! (std::abs (y) <= std::numeric_limits<float>::max()))
-        {
-            z1 = z2 = w1 = w2 = 0.0f;
-            y = 0.0f;
-        }
         low[i] = y;
     }
     state[0].z1 = z1;
     state[0].z2 = z2;
     state[1].z1 = w1;
     state[1].z2 = w2;
+    return overload;
 }
 
 void Crossover::design() noexcept

@@ -2,6 +2,8 @@
 
 #include "processor/Biquad.h"
 
+#include <cmath>
+
 namespace sobrel
 {
 // The Detect low-pass: two RBJ low-pass stages that together make a
@@ -21,13 +23,29 @@ public:
 
     float process (float x) noexcept { return state[1].process (stage[1], state[0].process (stage[0], x)); }
 
-    // The mono sum (left + right) / 2 of a chunk through both stages, into
-    // low; a sample the filter cannot represent restarts it and reads as 0
-    // (resetState). Sample for sample what process gives.
-    void processMono (const float* left, const float* right, float* low, int numSamples) noexcept;
+    // The largest mono sample the sub path takes: 60 dB above full scale, a
+    // level no music reaches. Beyond it the input is broken (a faulty plug-in
+    // upstream, a bad sample-format conversion), and the huge values would
+    // leave every filter and follower behind the crossover loud for seconds,
+    // or overflow one for good. Such a sample restarts the crossover and reads
+    // as 0 in the low band; the engine starts the rest of the sub path afresh
+    // after it.
+    static constexpr float inputLimit = 1000.0f;
 
-    // Full-scale input near the largest float overflows the stages; their
-    // state would then stay NaN for good.
+    // The stretch of a chunk from its first sample beyond the limit up to and
+    // including its last; empty (both at the chunk's length) when there is none.
+    struct Overload
+    {
+        int first, end;
+    };
+
+    static bool beyondLimit (float mono) noexcept { return ! (std::abs (mono) <= inputLimit); }
+
+    // The mono sum (left + right) / 2 of a chunk through both stages, into
+    // low, sample for sample what process gives; a sum beyond the limit (or
+    // one that overflows) restarts the filter and reads as 0 (resetState).
+    Overload processMono (const float* left, const float* right, float* low, int numSamples) noexcept;
+
     void resetState() noexcept
     {
         state[0].reset();

@@ -17,6 +17,12 @@ struct Minimum
 
 constexpr float minimumThreshold = 0.35f;
 constexpr float confidentThreshold = 0.15f;
+
+// How much deeper than a dip below the searched lags a minimum at its multiple
+// must be to count as a period of its own. A lone tone's multiples lie within
+// about 0.03 of its short dip; the fundamental of a note whose fourth harmonic
+// is two or three times as loud lies 0.1 and more below the harmonic's dip.
+constexpr float ownPeriodMargin = 0.07f;
 } // namespace
 
 void FundamentalTracker::prepare (double trackerRate) noexcept
@@ -124,9 +130,8 @@ double FundamentalTracker::refinedLag (const DifferenceCurve& curve, int t) cons
 }
 
 // A period shorter than the searched lags still leaves its dip in the curve
-// below minLag + 1, and its multiples inside the searched range would read as
-// fundamentals an octave or more below anything in the input.
-bool FundamentalTracker::periodBelowSearchedRange (const DifferenceCurve& curve, double& shortLag) const noexcept
+// below minLag + 1. Returns the first such dip (its refined lag and its value).
+bool FundamentalTracker::dipBelowSearchedRange (const DifferenceCurve& curve, double& shortLag, float& depth) const noexcept
 {
     for (int t = 2; t <= minLag; ++t)
     {
@@ -134,6 +139,7 @@ bool FundamentalTracker::periodBelowSearchedRange (const DifferenceCurve& curve,
         if (v < minimumThreshold && v <= curve[(size_t) (t - 1)] && v <= curve[(size_t) (t + 1)])
         {
             shortLag = refinedLag (curve, t);
+            depth = v;
             return true;
         }
     }
@@ -152,15 +158,23 @@ void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
             minima[(size_t) count++] = { t, v };
     }
 
+    // A minimum at a whole multiple of a dip below the searched lags is that
+    // short period repeating, and would read as a fundamental an octave or
+    // more below anything in the input, when the short dip is about as deep
+    // as its own: the signal is then as periodic at the short lag. A clearly
+    // deeper minimum is a period of its own, as for a bass note whose fourth
+    // harmonic is louder than its fundamental.
     double shortLag = 0.0;
-    if (count > 0 && periodBelowSearchedRange (curve, shortLag))
+    float shortDepth = 0.0f;
+    if (count > 0 && dipBelowSearchedRange (curve, shortLag, shortDepth))
     {
         int kept = 0;
         for (int i = 0; i < count; ++i)
         {
             const double ratio = refinedLag (curve, minima[(size_t) i].lag) / shortLag;
             const double whole = std::round (ratio);
-            if (std::abs (ratio - whole) >= 0.06 * whole)
+            const bool multiple = std::abs (ratio - whole) < 0.06 * whole;
+            if (! multiple || shortDepth > minima[(size_t) i].value + ownPeriodMargin)
                 minima[(size_t) kept++] = minima[(size_t) i];
         }
         count = kept;

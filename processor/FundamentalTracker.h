@@ -63,7 +63,7 @@ public:
 private:
     void analyse() noexcept;
     double refinedLag (const DifferenceCurve& curve, int t) const noexcept;
-    bool periodBelowSearchedRange (const DifferenceCurve& curve, double& shortLag) const noexcept;
+    bool dipBelowSearchedRange (const DifferenceCurve& curve, double& shortLag, float& depth) const noexcept;
     void clearConfidences() noexcept;
 
     std::array<float, ringSize> ring {};

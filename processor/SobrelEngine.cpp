@@ -30,21 +30,9 @@ void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
     workBuffer.clear();
 
     crossover.prepare (sampleRate);
-
     decimationFactor = juce::jmax (1, (int) std::lround (sampleRate / 6000.0));
-    tracker.prepare (sampleRate / decimationFactor);
-
-    lowBandEnv.prepare (sampleRate, 0.005, 0.08);
-    for (auto& slot : slots)
-        slot.prepare (sampleRate);
-    peakFilter.prepare (sampleRate);
-
-    assignedLastTick.fill (false);
-    assigner.reset();
-    peakDecisionDue = true;
-    decidedResonance = {};
+    restartSubPath();
     clipState = {};
-    decimationCounter = 0;
 
     blendCurve.reset ((int) std::floor (0.02 * sampleRate));
     outputGain.reset ((int) std::floor (0.02 * sampleRate));
@@ -56,6 +44,25 @@ void SobrelEngine::prepare (double newSampleRate, int maxBlockSize)
     outputGain.setCurrentAndTargetValue (targets.outputGain);
     clipAmount.setCurrentAndTargetValue (targets.clip);
     powerFade.setCurrentAndTargetValue (targets.power);
+}
+
+// Everything behind the crossover as prepare leaves it: the tracker, the
+// low-band envelope, the slots and the peak filter (off until the next tick
+// decides afresh), with the next sample a tracker tick.
+void SobrelEngine::restartSubPath() noexcept
+{
+    tracker.prepare (sampleRate / decimationFactor);
+    lowBandEnv.prepare (sampleRate, 0.005, 0.08);
+    for (auto& slot : slots)
+        slot.prepare (sampleRate);
+    peakFilter.prepare (sampleRate);
+    peakFilter.enabled = false;
+
+    assignedLastTick.fill (false);
+    assigner.reset();
+    peakDecisionDue = true;
+    decidedResonance = {};
+    decimationCounter = 0;
 }
 
 void SobrelEngine::setSmootherTargets() noexcept
@@ -93,9 +100,19 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     {
         float* low = workBuffer.getWritePointer (0);
         float* level = workBuffer.getWritePointer (1);
-        crossover.processMono (chunk.getReadPointer (0), chunk.getReadPointer (numChannels > 1 ? 1 : 0), low, numSamples);
-        lowBandEnv.processBlock (low, level, numSamples);
-        synthesise (low, level, sub, numSamples);
+        const auto overload = crossover.processMono (chunk.getReadPointer (0), chunk.getReadPointer (numChannels > 1 ? 1 : 0),
+                                                     low, numSamples);
+        synthesise (low, level, sub, overload.first);
+
+        if (overload.first < numSamples)
+        {
+            // Samples beyond the input limit: the sub path is silent through
+            // them and starts afresh after the last, whatever they left behind.
+            juce::FloatVectorOperations::clear (sub + overload.first, overload.end - overload.first);
+            restartSubPath();
+            const int n = numSamples - overload.end;
+            synthesise (low + overload.end, level + overload.end, sub + overload.end, n);
+        }
     }
     else
     {
@@ -112,12 +129,14 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
                              { blendCurve, outputGain, clipAmount, powerFade }, clipState);
 }
 
-// The sub of a chunk. Tracker ticks fall on every decimationFactor-th sample,
+// The low band's envelope and the sub of a chunk, or of the part of one that
+// a restart leaves. Tracker ticks fall on every decimationFactor-th sample,
 // counted across chunks; between two ticks that change nothing for the slots
 // (the usual case: the candidates only move once per analysis), the slots run
 // on without a break, so each renders long spans with its state held locally.
-void SobrelEngine::synthesise (const float* low, const float* level, float* sub, int numSamples) noexcept
+void SobrelEngine::synthesise (const float* low, float* level, float* sub, int numSamples) noexcept
 {
+    lowBandEnv.processBlock (low, level, numSamples);
     assigner.noteSettings (settings);
 
     if (resonance.active != decidedResonance.active || resonance.peak != decidedResonance.peak)

@@ -38,8 +38,10 @@ public:
     const ClipState& getClipState (int channel) const noexcept { return clipState[(size_t) channel]; }
 
 private:
+    void restartSubPath() noexcept;
     void setSmootherTargets() noexcept;
-    void synthesise (const float* low, const float* level, float* sub, int numSamples) noexcept;
+    // The low band's envelope into level, and the sub from them.
+    void synthesise (const float* low, float* level, float* sub, int numSamples) noexcept;
     void renderSpan (int from, int to, const float* low, const float* level, float* sub) noexcept;
 
     double sampleRate = 48000.0;

@@ -8,8 +8,8 @@ namespace sobrel::lanes
 // vector extension. A kernel written once on them is compiled to whatever the
 // calling function may use: two-double registers on the baseline, four-double
 // registers inside a function built for AVX. Each lane takes the same IEEE
-// steps either way (neither instruction set has a fused multiply-add, and the
-// build contracts none), so every width gives the same bits.
+// steps either way (the build turns floating-point contraction off, so no
+// multiply and add are ever fused), so every width gives the same bits.
 template <int N>
 struct Of;
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 // The engine against the plain sample-by-sample form it was built from, on
 // the benchmark's two workloads: the tracker must take the same decisions at
-// the same frames, and the audio may differ only by rounding.
+// the same frames, and the audio must be the same to the bit, since the
+// engine's faster forms keep the plain form's arithmetic.
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -109,30 +111,15 @@ void expectSameFrequencies (const std::vector<std::array<float, 3>>& got, const 
     ASSERT_EQ (got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i)
         for (size_t s = 0; s < 3; ++s)
-            ASSERT_NEAR (got[i][s], expected[i][s], 1e-5f * std::abs (expected[i][s])) << what << " " << s << ", frame " << i;
+            ASSERT_EQ (got[i][s], expected[i][s]) << what << " " << s << ", frame " << i;
 }
 
-struct AudioDifference
+void expectSameAudio (const juce::AudioBuffer<float>& got, const juce::AudioBuffer<float>& expected)
 {
-    double relativeEnergyDb = -400.0;
-    double largest = 0.0;
-};
-
-AudioDifference compareAudio (const juce::AudioBuffer<float>& got, const juce::AudioBuffer<float>& expected)
-{
-    double error = 0.0, signal = 0.0;
-    AudioDifference d;
+    ASSERT_EQ (got.getNumSamples(), expected.getNumSamples());
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < expected.getNumSamples(); ++i)
-        {
-            const double e = (double) got.getSample (c, i) - (double) expected.getSample (c, i);
-            error += e * e;
-            signal += (double) expected.getSample (c, i) * expected.getSample (c, i);
-            d.largest = std::max (d.largest, std::abs (e));
-        }
-    if (error > 0.0)
-        d.relativeEnergyDb = 10.0 * std::log10 (error / signal);
-    return d;
+            ASSERT_EQ (got.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
 }
 
 class EngineEquivalence : public ::testing::TestWithParam<Workload>
@@ -140,7 +127,7 @@ class EngineEquivalence : public ::testing::TestWithParam<Workload>
 };
 } // namespace
 
-TEST_P (EngineEquivalence, SameDecisionsAndTheSameAudioWithinRounding)
+TEST_P (EngineEquivalence, SameDecisionsAndTheSameAudioToTheBit)
 {
     const auto& w = GetParam();
     const auto input = signalFor (w, (int) (3.0 * w.sampleRate));
@@ -163,85 +150,93 @@ TEST_P (EngineEquivalence, SameDecisionsAndTheSameAudioWithinRounding)
     expectSameFrequencies (perFrame.slotHz, reference.slotHz, "slot");
     expectSameFrequencies (perFrame.candidateHz, reference.candidateHz, "candidate");
 
-    for (const auto* got : { &perFrame.audio, &inBlocks.audio })
-    {
-        const auto d = compareAudio (*got, reference.audio);
-        EXPECT_LT (d.relativeEnergyDb, -100.0);
-        EXPECT_LT (d.largest, 1e-5);
-    }
+    expectSameAudio (perFrame.audio, reference.audio);
+    expectSameAudio (inBlocks.audio, reference.audio);
 }
 
 INSTANTIATE_TEST_SUITE_P (Workloads, EngineEquivalence,
                           ::testing::Values (Workload { "BassLine48k", "bass line at 48 kHz", 48000.0, false },
                                              Workload { "BassLine44k1", "bass line at 44.1 kHz", 44100.0, false },
                                              Workload { "Chord48k", "chord at 48 kHz", 48000.0, true },
-                                             Workload { "Chord44k1", "chord at 44.1 kHz", 44100.0, true }),
+                                             Workload { "Chord44k1", "chord at 44.1 kHz", 44100.0, true },
+                                             Workload { "BassLine96k", "bass line at 96 kHz", 96000.0, false },
+                                             Workload { "Chord96k", "chord at 96 kHz", 96000.0, true }),
                           [] (const auto& info) { return std::string (info.param.id); });
 
 // The slot assignment and the peak filter's decision are skipped while nothing
 // they read changes; every change of chips, override, resonance and Detect
-// between chunks of odd sizes must still reach them at the same tick.
-TEST (EngineEquivalence, SettingsChangingBetweenChunksOfAnySize)
+// between chunks of odd sizes must still reach them at the same tick. Bursts
+// beyond the input limit, inside a chunk and across chunk boundaries, restart
+// the sub path at the same sample.
+TEST (EngineEquivalence, SettingsAndBurstsBetweenChunksOfAnySize)
 {
-    const Workload chord { "Chord48k", "chord at 48 kHz", 48000.0, true };
-    const Workload bass { "BassLine48k", "bass line at 48 kHz", 48000.0, false };
-    const int length = (int) (4.0 * chord.sampleRate);
-    auto input = signalFor (chord, length);
-    const auto line = signalFor (bass, length);
-    for (int c = 0; c < 2; ++c)
-        input.addFrom (c, 0, line, c, 0, length, 0.5f);
-
-    // Settings by time in seconds, applied before the chunk that starts there.
-    const auto settingsAt = [] (double t)
+    for (double rate : { 48000.0, 96000.0 })
     {
-        sobrel::EngineSettings s;
-        s.blend = 0.8f;
-        s.clip = 0.5f;
-        s.resonance = t < 1.4 ? 0.8f : t < 1.6 ? 0.0f : t < 2.0 ? 0.5f : 1.0f;
-        s.chipOn[1] = ! (t >= 0.6 && t < 1.2);
-        s.chipOn[0] = ! (t >= 0.9 && t < 1.1);
-        s.chipOn[2] = ! (t >= 3.0 && t < 3.3);
-        s.overrideOn = t >= 1.8 && t < 2.3;
-        s.overrideHz = t < 2.1 ? 60.0f : 45.0f;
-        s.detectHz = t < 2.6 ? 350.0f : 200.0f;
-        return s;
-    };
+        SCOPED_TRACE (rate);
+        const Workload chord { "Chord", "chord", rate, true };
+        const Workload bass { "BassLine", "bass line", rate, false };
+        const int length = (int) (4.0 * rate);
+        auto input = signalFor (chord, length);
+        const auto line = signalFor (bass, length);
+        for (int c = 0; c < 2; ++c)
+            input.addFrom (c, 0, line, c, 0, length, 0.5f);
+        for (int i = (int) (3.5 * rate); i < (int) (3.5 * rate) + 700; ++i)
+            for (int c = 0; c < 2; ++c)
+                input.setSample (c, i, i % 300 < 280 ? std::numeric_limits<float>::max() : 900.0f);
+        input.setSample (0, (int) (3.8 * rate), 1e6f);
 
-    sobrel::SobrelEngine engine;
-    sobrel::test::ReferenceEngine reference;
-    engine.settings = reference.settings = settingsAt (0.0);
-    engine.prepare (chord.sampleRate, 512);
-    reference.prepare (chord.sampleRate, 512);
-
-    auto got = input, expected = input;
-    const int plan[] = { 512, 1, 7, 300, 33, 64, 129 };
-    int states = 0, chunks = 0;
-    std::array<int, 3> lastState {};
-    for (int start = 0; start < length; ++chunks)
-    {
-        const int n = std::min (plan[chunks % 7], length - start);
-        engine.settings = reference.settings = settingsAt (start / chord.sampleRate);
-        juce::AudioBuffer<float> a (got.getArrayOfWritePointers(), 2, start, n);
-        juce::AudioBuffer<float> b (expected.getArrayOfWritePointers(), 2, start, n);
-        engine.processChunk (a);
-        reference.processChunk (b);
-        start += n;
-
-        for (size_t slot = 0; slot < 3; ++slot)
+        // Settings by time in seconds, applied before the chunk that starts there.
+        const auto settingsAt = [] (double t)
         {
-            const auto& x = engine.getSlots()[slot];
-            const auto& y = reference.getSlots()[slot];
-            const int state = y.generator.lockLevel > 0.1f ? 2 : (y.amplitude > 0.0f ? 1 : 0);
-            ASSERT_EQ (x.generator.lockLevel > 0.1f ? 2 : (x.amplitude > 0.0f ? 1 : 0), state) << "slot " << slot << ", sample " << start;
-            ASSERT_NEAR (x.frequency, y.frequency, 1e-5f * y.frequency) << "slot " << slot << ", sample " << start;
-            states += state != lastState[slot] ? 1 : 0;
-            lastState[slot] = state;
-        }
-        ASSERT_EQ (engine.getPeakFilter().enabled, reference.getPeakFilter().enabled) << start;
-    }
-    EXPECT_GE (states, 6); // the schedule moved the slots around
+            sobrel::EngineSettings s;
+            s.blend = 0.8f;
+            s.clip = 0.5f;
+            s.resonance = t < 1.4 ? 0.8f : t < 1.6 ? 0.0f : t < 2.0 ? 0.5f : 1.0f;
+            s.chipOn[1] = ! (t >= 0.6 && t < 1.2);
+            s.chipOn[0] = ! (t >= 0.9 && t < 1.1);
+            s.chipOn[2] = ! (t >= 3.0 && t < 3.3);
+            s.overrideOn = t >= 1.8 && t < 2.3;
+            s.overrideHz = t < 2.1 ? 60.0f : 45.0f;
+            s.detectHz = t < 2.6 ? 350.0f : 200.0f;
+            return s;
+        };
 
-    const auto d = compareAudio (got, expected);
-    EXPECT_LT (d.relativeEnergyDb, -100.0);
-    EXPECT_LT (d.largest, 1e-5);
+        sobrel::SobrelEngine engine;
+        sobrel::test::ReferenceEngine reference;
+        engine.settings = reference.settings = settingsAt (0.0);
+        engine.prepare (rate, 512);
+        reference.prepare (rate, 512);
+
+        auto got = input, expected = input;
+        const int plan[] = { 512, 1, 7, 300, 33, 64, 129 };
+        int states = 0, chunks = 0;
+        std::array<int, 3> lastState {};
+        for (int start = 0; start < length; ++chunks)
+        {
+            const int n = std::min (plan[chunks % 7], length - start);
+            engine.settings = reference.settings = settingsAt (start / rate);
+            juce::AudioBuffer<float> a (got.getArrayOfWritePointers(), 2, start, n);
+            juce::AudioBuffer<float> b (expected.getArrayOfWritePointers(), 2, start, n);
+            engine.processChunk (a);
+            reference.processChunk (b);
+            start += n;
+
+            for (size_t slot = 0; slot < 3; ++slot)
+            {
+                const auto& x = engine.getSlots()[slot];
+                const auto& y = reference.getSlots()[slot];
+                const int state = y.generator.lockLevel > 0.1f ? 2 : (y.amplitude > 0.0f ? 1 : 0);
+                ASSERT_EQ (x.generator.lockLevel > 0.1f ? 2 : (x.amplitude > 0.0f ? 1 : 0), state) << "slot " << slot << ", sample " << start;
+                ASSERT_EQ (x.frequency, y.frequency) << "slot " << slot << ", sample " << start;
+                states += state != lastState[slot] ? 1 : 0;
+                lastState[slot] = state;
+            }
+            ASSERT_EQ (engine.getPeakFilter().enabled, reference.getPeakFilter().enabled) << start;
+        }
+        EXPECT_GE (states, 6); // the schedule moved the slots around
+        EXPECT_EQ (engine.getTracker().getAnalysisCount(), reference.getTracker().getAnalysisCount());
+        EXPECT_LT (engine.getTracker().getAnalysisCount(), 0.2 * 6000 / 64); // the tracker restarted at 3.8 s
+
+        expectSameAudio (got, expected);
+    }
 }

@@ -109,18 +109,24 @@ TEST (EngineFrame, CrossoverRetunesOnlyPastAHundredthOfAHertz)
 
 // The engine filters a whole chunk at a time with the stages' state held
 // locally; that must be the per-sample filter to the bit, including the
-// restart after an overflow (a stretch of full-scale DC near the largest
-// float).
+// restarts on a stretch beyond the input limit (full-scale DC near the largest
+// float, whose sum overflows, and a sum just past the limit), while a sum at
+// the limit itself is filtered like any other.
 TEST (EngineFrame, CrossoverOverAChunkIsTheFilterSampleBySample)
 {
     const float huge = std::numeric_limits<float>::max();
+    const float limit = Crossover::inputLimit;
     std::vector<float> left (4000), right (4000);
     for (size_t i = 0; i < left.size(); ++i)
     {
         left[i] = 0.7f * (float) std::sin (0.013 * (double) i) + 0.2f * (float) std::sin (0.31 * (double) i);
         right[i] = -0.5f * left[i];
-        if (i >= 1000 && i < 1200)
+        if (i >= 1100 && i < 1300)
             left[i] = right[i] = huge;
+        if (i >= 2000 && i < 2100)
+            left[i] = right[i] = i % 2 == 0 ? limit : -limit;
+        if (i == 2500)
+            left[i] = right[i] = std::nextafter (limit, huge);
     }
 
     for (float cutoff : { 100.0f, 350.0f, 500.0f })
@@ -132,25 +138,45 @@ TEST (EngineFrame, CrossoverOverAChunkIsTheFilterSampleBySample)
         single = block;
 
         std::vector<float> low (left.size());
+        std::vector<Crossover::Overload> overloads;
         for (size_t start = 0; start < left.size(); start += 300)
         {
             const int n = (int) std::min<size_t> (300, left.size() - start);
-            block.processMono (left.data() + start, right.data() + start, low.data() + start, n);
+            const auto o = block.processMono (left.data() + start, right.data() + start, low.data() + start, n);
+            if (o.first < n)
+                overloads.push_back ({ (int) start + o.first, (int) start + o.end });
+            else
+            {
+                EXPECT_EQ (o.end, n);
+            }
         }
 
         int restarts = 0;
         for (size_t i = 0; i < left.size(); ++i)
         {
-            float expected = single.process ((left[i] + right[i]) * 0.5f);
-            if (! std::isfinite (expected))
+            const float mono = (left[i] + right[i]) * 0.5f;
+            float expected = 0.0f;
+            if (std::abs (mono) <= limit)
+            {
+                expected = single.process (mono);
+            }
+            else
             {
                 single.resetState();
-                expected = 0.0f;
                 ++restarts;
             }
             ASSERT_EQ (low[i], expected) << i;
         }
-        EXPECT_GT (restarts, 0);
+        EXPECT_EQ (restarts, 201);
+
+        // Each chunk that held some says where, from the first to the last.
+        ASSERT_EQ (overloads.size(), 3u);
+        EXPECT_EQ (overloads[0].first, 1100);
+        EXPECT_EQ (overloads[0].end, 1200);
+        EXPECT_EQ (overloads[1].first, 1200);
+        EXPECT_EQ (overloads[1].end, 1300);
+        EXPECT_EQ (overloads[2].first, 2500);
+        EXPECT_EQ (overloads[2].end, 2501);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "processor/OutputPass.h"
+#include "support/WideArm.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ TEST (OutputPassEquivalence, LogCoshKernelAgreesWithThePlainFormula)
 
 TEST (OutputPassEquivalence, LogCoshIsTheSameAtEveryVectorWidth)
 {
+    sobrel::test::noteWhenTheWideArmIsTheBaseline();
     // The output pass takes four lanes at a time where the processor has
     // them, two otherwise, and the clipper's memory one: all must agree to
     // the bit, or the block size would change the audio.

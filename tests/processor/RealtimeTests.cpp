@@ -59,6 +59,19 @@ Counts processGuarded (SobrelAudioProcessor& p, juce::AudioBuffer<float>& signal
     }
     return counts;
 }
+// The published sub level after each block of 256.
+std::vector<float> subLevelsOf (SobrelAudioProcessor& p, juce::AudioBuffer<float>& signal)
+{
+    std::vector<float> levels;
+    juce::MidiBuffer midi;
+    for (int start = 0; start + 256 <= signal.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, 256);
+        p.processBlock (view, midi);
+        levels.push_back (p.subLevel.load());
+    }
+    return levels;
+}
 } // namespace
 
 TEST (Realtime, GuardSeesAllocationsAndLocks)
@@ -93,45 +106,98 @@ TEST (Realtime, ProcessBlockNeitherAllocatesNorLocksAtAnyRateOrBlockSize)
         }
 }
 
-TEST (Realtime, OutputStaysFiniteForHostileInput)
+// Hostile input of every kind for a second, then ordinary audio: the output
+// stays finite throughout, and the engine recovers. Where the input only has
+// non-finite samples, the engine goes on exactly as for that input with them
+// as 0; after the loud cases, whose mono sum reaches the sub path, and after
+// denormals, a second into a bass note its sub is where a freshly prepared
+// processor has it on the same note.
+TEST (Realtime, OutputStaysFiniteForHostileInputAndTheEngineRecovers)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float denormal = std::numeric_limits<float>::denorm_min() * 3.0f;
     const float huge = std::numeric_limits<float>::max();
 
-    struct Case { const char* what; std::function<float (int)> sample; };
+    // The right channel takes the sample 11 later; the loud cases keep their
+    // sign over it, so their mono sum is as loud as either channel.
+    struct Case { const char* what; std::function<float (int)> sample; bool nonFiniteOnly; };
     const Case cases[] = {
-        { "nan bursts", [&] (int i) { return (i / 100) % 3 == 0 ? nan : 0.5f * std::sin (i * 0.007f); } },
-        { "infinities", [&] (int i) { return i % 37 == 0 ? (i % 2 ? inf : -inf) : 0.3f; } },
-        { "denormals", [&] (int i) { return i % 2 ? denormal : -denormal; } },
-        { "very loud", [&] (int i) { return 1e30f * std::sin (i * 0.007f); } },
-        { "full scale of float", [&] (int i) { return i % 2 ? huge : -huge; } },
-        { "full-scale DC", [&] (int) { return huge; } },
+        { "nan bursts", [&] (int i) { return (i / 100) % 3 == 0 ? nan : 0.5f * std::sin (i * 0.007f); }, true },
+        { "infinities", [&] (int i) { return i % 37 == 0 ? (i % 2 ? inf : -inf) : 0.3f; }, true },
+        { "denormals", [&] (int i) { return i % 2 ? denormal : -denormal; }, false },
+        { "very loud", [&] (int i) { return 1e30f * std::sin (i * 0.007f); }, false },
+        { "loud below any music's reach", [&] (int i) { return 900.0f * std::sin (i * 0.007f); }, false },
+        { "full scale of float", [&] (int i) { return (i / 480) % 2 ? huge : -huge; }, false },
+        { "full-scale DC", [&] (int) { return huge; }, false },
     };
+
+    // A bass note at 55 Hz with its octave, for a second and a half.
+    juce::AudioBuffer<float> after (2, 72000);
+    for (int i = 0; i < after.getNumSamples(); ++i)
+    {
+        const double phase = 2.0 * juce::MathConstants<double>::pi * 55.0 * i / 48000.0;
+        const float v = (float) (0.4 * std::sin (phase) + 0.2 * std::sin (2.0 * phase));
+        after.setSample (0, i, v);
+        after.setSample (1, i, 0.8f * v);
+    }
+
+    const auto prepared = []
+    {
+        auto p = std::make_unique<SobrelAudioProcessor>();
+        configureBusy (*p);
+        p->prepareToPlay (48000.0, 256);
+        return p;
+    };
+    auto fresh = prepared();
+    auto freshAudio = after;
+    const auto freshSub = subLevelsOf (*fresh, freshAudio);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        SobrelAudioProcessor p;
-        configureBusy (p);
-        p.prepareToPlay (48000.0, 256);
+        auto p = prepared();
         juce::AudioBuffer<float> b (2, 48000);
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (0, i, c.sample (i)), b.setSample (1, i, c.sample (i + 11));
-        processGuarded (p, b, { 256 });
+        auto sanitised = b;
+        processGuarded (*p, b, { 256 });
 
-        // Then ordinary audio again: the plug-in must have recovered.
-        auto after = busySignal (48000.0, 48000);
-        processGuarded (p, after, { 256 });
+        // Then ordinary audio again.
+        auto recovering = after;
+        const auto sub = subLevelsOf (*p, recovering);
 
-        for (auto* buffer : { &b, &after })
+        for (auto* buffer : { &b, &recovering })
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer->getNumSamples(); ++i)
                     ASSERT_TRUE (std::isfinite (buffer->getSample (ch, i))) << ch << ":" << i;
-        EXPECT_TRUE (std::isfinite (p.subLevel.load()));
-        EXPECT_TRUE (std::isfinite (p.getEngine().getLowBandLevel()));
-        EXPECT_TRUE (std::isfinite (p.getEngine().getTracker().getEnvelope()));
+        EXPECT_TRUE (std::isfinite (p->getEngine().getLowBandLevel()));
+        EXPECT_TRUE (std::isfinite (p->getEngine().getTracker().getEnvelope()));
+
+        if (c.nonFiniteOnly)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < sanitised.getNumSamples(); ++i)
+                    if (! std::isfinite (sanitised.getSample (ch, i)))
+                        sanitised.setSample (ch, i, 0.0f);
+            auto twin = prepared();
+            processGuarded (*twin, sanitised, { 256 });
+            auto twinAudio = after;
+            subLevelsOf (*twin, twinAudio);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < after.getNumSamples(); ++i)
+                    ASSERT_EQ (recovering.getSample (ch, i), twinAudio.getSample (ch, i)) << ch << ":" << i;
+        }
+        else
+        {
+            // The sub's mean block level over the last half second.
+            double got = 0.0, expected = 0.0;
+            for (size_t k = sub.size() / 3 * 2; k < sub.size(); ++k)
+                got += sub[k], expected += freshSub[k];
+            EXPECT_GT (expected, 0.0);
+            EXPECT_GE (got / expected, 0.7);
+            EXPECT_LE (got / expected, 1.4);
+        }
     }
 }
 

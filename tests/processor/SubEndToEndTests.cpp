@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -13,18 +14,25 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+struct Partial
+{
+    double hz;
+    float amplitude;
+};
+
 struct SubRig
 {
     SobrelAudioProcessor processor;
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
-    double phase = 0.0;
+    double rate;
+    std::array<double, 2> phases {};
     std::vector<float> input = std::vector<float> ((size_t) blockSize);
 
-    explicit SubRig (int preparedBlock = blockSize)
+    explicit SubRig (int preparedBlock = blockSize, double sampleRateToUse = sampleRate) : rate (sampleRateToUse)
     {
-        processor.setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
-        processor.prepareToPlay (sampleRate, preparedBlock);
+        processor.setPlayConfigDetails (2, 2, rate, preparedBlock);
+        processor.prepareToPlay (rate, preparedBlock);
     }
 
     void set (const juce::String& id, float value)
@@ -34,12 +42,20 @@ struct SubRig
     }
 
     // One block of a sine (0 Hz gives silence); returns the input block.
-    const std::vector<float>& block (double hz, float amplitude = 0.5f)
+    const std::vector<float>& block (double hz, float amplitude = 0.5f) { return block ({ { { hz, amplitude }, { 0.0, 0.0f } } }); }
+
+    // One block of two sines, each with its phase running on.
+    const std::vector<float>& block (const std::array<Partial, 2>& partials)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            input[(size_t) i] = hz > 0.0 ? amplitude * (float) std::sin (phase) : 0.0f;
-            phase += 2.0 * pi * hz / sampleRate;
+            float v = 0.0f;
+            for (size_t k = 0; k < partials.size(); ++k)
+            {
+                v += partials[k].hz > 0.0 ? partials[k].amplitude * (float) std::sin (phases[k]) : 0.0f;
+                phases[k] += 2.0 * pi * partials[k].hz / rate;
+            }
+            input[(size_t) i] = v;
         }
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, input.data(), blockSize);
@@ -310,14 +326,78 @@ TEST (SubEndToEnd, TonesAboveTheTrackableRangeGiveNoSubAtAFraction)
     }
 }
 
+// A bass note whose fourth harmonic is louder than its fundamental (a bright
+// pick, a synth bass with its low end filtered) lies in the tracker's range and
+// keeps its sub an octave below the fundamental, though the harmonic's period
+// lies below the searched lags. A lone tone up there still gets no sub, or
+// exactly half of itself where the rate's range reaches it.
+TEST (SubEndToEnd, BrightNotesKeepTheirSubAndTonesAboveTheRangeGetNoFraction)
+{
+    struct Case
+    {
+        std::array<Partial, 2> partials;
+        bool bright;
+    };
+    std::vector<Case> table = { { { { { 200.0, 0.15f }, { 400.0, 0.45f } } }, true },
+                                { { { { 110.0, 0.2f }, { 440.0, 0.4f } } }, true },
+                                { { { { 98.0, 0.2f }, { 392.0, 0.4f } } }, true } };
+    for (double hz = 400.0; hz <= 470.0; hz += 10.0)
+        table.push_back ({ { { { hz, 0.5f }, { 0.0, 0.0f } } }, false });
+
+    for (double rate : { 44100.0, 48000.0 })
+        for (float detect : { 350.0f, 500.0f })
+            for (const auto& c : table)
+            {
+                if (! c.bright && detect != 500.0f)
+                    continue;
+
+                const double f0 = c.partials[0].hz;
+                SCOPED_TRACE (::testing::Message() << rate << " Hz, Detect " << detect << ", " << f0 << " Hz"
+                                                   << (c.bright ? " and its fourth harmonic" : " alone"));
+                SubRig rig (blockSize, rate);
+                rig.set ("detect", detect);
+                int lockedBlocks = 0, fractions = 0;
+                for (int b = 0; b < 100; ++b)
+                {
+                    rig.block (c.partials);
+                    bool locked = false;
+                    for (int s = 0; s < 3; ++s)
+                    {
+                        const bool atHalf = std::abs (rig.subHz (s) - f0 / 2) < f0 * 0.005;
+                        locked = locked || (rig.state (s) == 2 && atHalf);
+                        fractions += ! c.bright && rig.state (s) != 0 && ! atHalf ? 1 : 0;
+                    }
+                    lockedBlocks += locked ? 1 : 0;
+                }
+
+                if (c.bright)
+                {
+                    EXPECT_GE (lockedBlocks, 80); // from a quarter of a second on
+                }
+                else
+                {
+                    EXPECT_EQ (fractions, 0);
+                }
+            }
+}
+
 TEST (SubEndToEnd, BlockSizeDoesNotChangeTheOutputWhileTracking)
 {
+    struct Rendered
+    {
+        std::vector<float> left, right;
+        int lockedSlots = 0;
+        float subLevel = 0.0f;
+    };
+
+    // A note of 55 Hz with a fifth above it, right at 0.9: the sub locks,
+    // with the resonance peak and the clipper in play.
     const auto render = [] (int chunk)
     {
         SubRig rig;
         rig.set ("resonance", 0.8f);
         rig.set ("clip", 0.5f);
-        std::vector<float> out;
+        Rendered r;
         double phase = 0.0;
         juce::AudioBuffer<float> buf (2, chunk);
         const int total = blockSize * 60;
@@ -330,19 +410,29 @@ TEST (SubEndToEnd, BlockSizeDoesNotChangeTheOutputWhileTracking)
                 const float v = 0.4f * (float) std::sin (phase) + 0.2f * (float) std::sin (1.5 * phase);
                 phase += 2.0 * pi * 55.0 / sampleRate;
                 buf.setSample (0, i, v);
-                buf.setSample (1, i, -v);
+                buf.setSample (1, i, 0.9f * v);
             }
             rig.processor.processBlock (buf, rig.midi);
-            out.insert (out.end(), buf.getReadPointer (0), buf.getReadPointer (0) + n);
+            r.left.insert (r.left.end(), buf.getReadPointer (0), buf.getReadPointer (0) + n);
+            r.right.insert (r.right.end(), buf.getReadPointer (1), buf.getReadPointer (1) + n);
+            r.subLevel = std::max (r.subLevel, rig.processor.subLevel.load());
         }
-        return out;
+        for (int s = 0; s < 3; ++s)
+            r.lockedSlots += rig.state (s) == 2 ? 1 : 0;
+        return r;
     };
 
     const auto whole = render (blockSize);
     const auto small = render (37);
-    ASSERT_EQ (whole.size(), small.size());
-    for (size_t i = 0; i < whole.size(); ++i)
-        ASSERT_EQ (whole[i], small[i]) << i;
+    EXPECT_GE (whole.lockedSlots, 1);
+    EXPECT_GT (whole.subLevel, 0.1f);
+    EXPECT_EQ (small.lockedSlots, whole.lockedSlots);
+    ASSERT_EQ (whole.left.size(), small.left.size());
+    for (size_t i = 0; i < whole.left.size(); ++i)
+    {
+        ASSERT_EQ (whole.left[i], small.left[i]) << i;
+        ASSERT_EQ (whole.right[i], small.right[i]) << i;
+    }
 }
 
 TEST (SubEndToEnd, TrackingAndAnalysisAllocateNothing)

@@ -1,6 +1,7 @@
 #include "processor/FastSine.h"
 #include "processor/SlotRendering.h"
 #include "processor/SubGenerator.h"
+#include "support/WideArm.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,7 @@ TEST (SynthesisPath, SinesSeveralAtATimeGiveTheScalarBits)
 // groups of four and of sixty-four, on the wide and the baseline path.
 TEST (SynthesisPath, SlotRunsMatchTheSlotSampleBySample)
 {
+    sobrel::test::noteWhenTheWideArmIsTheBaseline();
     const double rate = 48000.0;
     std::vector<float> low (3000);
     for (size_t i = 0; i < low.size(); ++i)

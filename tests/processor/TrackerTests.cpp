@@ -2,6 +2,7 @@
 #include "processor/FundamentalTracker.h"
 #include "processor/SobrelEngine.h"
 #include "support/ReferenceEngine.h"
+#include "support/WideArm.h"
 
 #include <gtest/gtest.h>
 
@@ -339,8 +340,48 @@ TEST (Tracker, ToneAboveTheSearchedRangeGivesNoFractionOfItself)
         }
 }
 
+// A dip below the searched lags (at 14, 428 Hz at a rate of 6000) explains its
+// multiples inside the range only where it is about as deep as they are. A
+// clearly deeper minimum at a multiple is a period of its own: a note whose
+// fourth harmonic is louder than its fundamental.
+TEST (Tracker, AMultipleOfAShortDipIsAPeriodOfItsOwnOnlyWhenClearlyDeeper)
+{
+    struct Case { float shortDip; std::vector<std::pair<int, float>> dips; float expectedHz; };
+    const Case cases[] = {
+        { 0.25f, { { 28, 0.24f }, { 42, 0.25f }, { 56, 0.01f } }, 6000.0f / 56.0f }, // a bright bass note
+        { 0.12f, { { 28, 0.12f }, { 56, 0.02f } }, 6000.0f / 56.0f },
+        { 0.01f, { { 28, 0.00f }, { 42, 0.01f }, { 56, 0.00f } }, 0.0f },            // a lone tone: no candidate
+        { 0.08f, { { 28, 0.02f }, { 56, 0.02f } }, 0.0f },                            // not clearly deeper
+        { 0.01f, { { 28, 0.01f }, { 50, 0.05f } }, 120.0f },                          // 50 is no multiple of 14
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shortDip);
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        curve.dip (14, c.shortDip);
+        for (auto [lag, v] : c.dips)
+            curve.dip (lag, v);
+        tracker.locate (curve.dn);
+
+        const auto& primary = tracker.getCandidates()[0];
+        if (c.expectedHz > 0.0f)
+        {
+            EXPECT_GT (primary.confidence, 0.0f);
+            EXPECT_FLOAT_EQ (primary.frequencyHz, c.expectedHz);
+        }
+        for (const auto& alternate : { tracker.getCandidates()[1], tracker.getCandidates()[2] })
+            EXPECT_EQ (alternate.confidence, 0.0f);
+        if (c.expectedHz == 0.0f)
+        {
+            EXPECT_EQ (primary.confidence, 0.0f);
+        }
+    }
+}
+
 TEST (Tracker, DifferenceIsTheSameOnEveryInstructionSet)
 {
+    sobrel::test::noteWhenTheWideArmIsTheBaseline();
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
     std::vector<float> window (1024);

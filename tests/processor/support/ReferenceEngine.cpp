@@ -43,14 +43,8 @@ void ReferenceEngine::prepare (double newSampleRate, int maxBlockSize)
     crossover.prepare (sampleRate);
     decimationFactor = juce::jmax (1, (int) std::lround (sampleRate / 6000.0));
     tracker.useDifferenceForm (&interleavedDifference);
-    tracker.prepare (sampleRate / decimationFactor);
-    lowBandEnv.prepare (sampleRate, 0.005, 0.08);
-    for (auto& slot : slots)
-        slot.prepare (sampleRate);
-    peakFilter.prepare (sampleRate);
-    assignedLastTick.fill (false);
+    restartSubPath();
     clipState = {};
-    decimationCounter = 0;
 
     blendCurve.reset ((int) std::floor (0.02 * sampleRate));
     outputGain.reset ((int) std::floor (0.02 * sampleRate));
@@ -61,6 +55,18 @@ void ReferenceEngine::prepare (double newSampleRate, int maxBlockSize)
     outputGain.setCurrentAndTargetValue (targets.outputGain);
     clipAmount.setCurrentAndTargetValue (targets.clip);
     powerFade.setCurrentAndTargetValue (targets.power);
+}
+
+void ReferenceEngine::restartSubPath()
+{
+    tracker.prepare (sampleRate / decimationFactor);
+    lowBandEnv.prepare (sampleRate, 0.005, 0.08);
+    for (auto& slot : slots)
+        slot.prepare (sampleRate);
+    peakFilter.prepare (sampleRate);
+    peakFilter.enabled = false;
+    assignedLastTick.fill (false);
+    decimationCounter = 0;
 }
 
 void ReferenceEngine::processChunk (juce::AudioBuffer<float>& chunk)
@@ -94,12 +100,16 @@ void ReferenceEngine::processChunk (juce::AudioBuffer<float>& chunk)
         {
             const float left = chunk.getSample (0, i);
             const float right = chunk.getSample (numChannels > 1 ? 1 : 0, i);
-            low = crossover.process ((left + right) * 0.5f);
-            if (! std::isfinite (low))
+            const float mono = (left + right) * 0.5f;
+            if (Crossover::beyondLimit (mono))
             {
+                // Broken input: silence, and the whole sub path afresh after it.
                 crossover.resetState();
-                low = 0.0f;
+                restartSubPath();
+                sub[(size_t) i] = 0.0f;
+                continue;
             }
+            low = crossover.process (mono);
 
             if (decimationCounter == 0)
             {

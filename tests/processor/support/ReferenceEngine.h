@@ -43,6 +43,7 @@ public:
 
 private:
     float synthesiseSub (float low) noexcept;
+    void restartSubPath();
 
     double sampleRate = 48000.0;
     int decimationFactor = 8;
