@@ -152,9 +152,8 @@ void SobrelAudioProcessorEditor::wireSwitchesAndButtons()
 
     const auto attach = [this, &tree] (juce::Button& button, const juce::String& id)
     {
-        if (tree.getParameter (id) != nullptr)
-            buttonAttachments.push_back (
-                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, button));
+        if (auto* parameter = tree.getParameter (id))
+            buttonAttachments.push_back (std::make_unique<sobrel::hw::ToggleAttachment> (*parameter, button));
     };
 
     addAndMakeVisible (engageToggle);

@@ -11,6 +11,7 @@
 #include "editor/hw/KnobAttachment.h"
 #include "editor/hw/MenuDots.h"
 #include "editor/hw/PresetButton.h"
+#include "editor/hw/ToggleAttachment.h"
 #include "presets/UserPresetMenu.h"
 #include "processor/PluginProcessor.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
@@ -101,7 +102,7 @@ public:
     PresetButton presetsButton;
     Jewel powerLamp;
     std::vector<std::unique_ptr<sobrel::hw::KnobAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<sobrel::hw::ToggleAttachment>> buttonAttachments;
     orlen5::ui::TooltipHost tooltipHost;
     // Added last of the children, so it lies above every other control.
     std::unique_ptr<tessal::updates::UpdateNotice> updateNotice;

@@ -19,11 +19,8 @@ juce::String formatPercent (double value)
 
 juce::String formatHertz (double value)
 {
-    if (! std::isfinite (value))
-        return hw::noValueText();
-
     // The panel prints every frequency the same way.
-    return hw::screenFrequencyText ((float) value) + " Hz";
+    return hw::panelHertzText ((float) value);
 }
 
 juce::String formatDecibels (double value)

@@ -36,14 +36,6 @@ juce::int64 wholeHertz (float hz)
 }
 } // namespace
 
-juce::String chipHzText (float hz)
-{
-    if (std::lround (10.0f * hz) < 1000)
-        return juce::String (hz, 1) + " Hz";
-
-    return juce::String (std::lround (hz)) + " Hz";
-}
-
 ChipStripComponent::ChipStripComponent (SobrelAudioProcessor& processor)
     : ChipStripComponent (processor.slotSubHz, processor.slotState, chipParametersOf (processor))
 {
@@ -187,13 +179,13 @@ void ChipStripComponent::paint (juce::Graphics& g)
             g.fillRoundedRectangle (R, 2.0f);
             g.setColour (amber);
             g.setFont (orlen5::brandFont (0.52f * h, true));
-            g.drawText (chipHzText ((*slotSubHzSource)[(size_t) i].load (std::memory_order_relaxed)), R, juce::Justification::centred, true);
+            g.drawText (panelHertzText ((*slotSubHzSource)[(size_t) i].load (std::memory_order_relaxed)), R, juce::Justification::centred, true);
         }
         else if (on && held)
         {
             g.setColour (amber.withAlpha ((juce::uint8) 0x73));
             g.setFont (orlen5::brandFont (0.52f * h, true));
-            g.drawText (chipHzText (heldHz[(size_t) i]), R, juce::Justification::centred, true);
+            g.drawText (panelHertzText (heldHz[(size_t) i]), R, juce::Justification::centred, true);
         }
         else
         {

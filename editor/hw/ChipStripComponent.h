@@ -76,8 +76,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChipStripComponent)
 };
-
-// A frequency as the panel prints it: one decimal below 100 Hz (while the
-// tenths round below 1000), whole hertz from there, then " Hz".
-juce::String chipHzText (float hz);
 } // namespace sobrel::hw

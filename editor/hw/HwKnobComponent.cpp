@@ -32,6 +32,22 @@ HwKnobComponent::~HwKnobComponent()
     onValueText = nullptr;
 }
 
+template <typename Call>
+void HwKnobComponent::callSlider (Call&& call)
+{
+    juce::Component::SafePointer<HwKnobComponent> safe (this);
+    ++sliderCallDepth;
+    call();
+
+    if (safe == nullptr || --sliderCallDepth > 0 || ! onSliderReturned)
+        return;
+
+    // The host hears from here what the slider's listeners held back, and may
+    // close the editor.
+    const auto callback = onSliderReturned;
+    callback();
+}
+
 float HwKnobComponent::pointerPosition() const
 {
     const auto value = getValue();
@@ -83,7 +99,7 @@ void HwKnobComponent::mouseDown (const juce::MouseEvent& e)
     lastMouseEvent.emplace (e);
     dragging = true;
     setFocusRing (false);
-    FeelSlider::mouseDown (e);
+    callSlider ([this, &e] { FeelSlider::mouseDown (e); });
 }
 
 void HwKnobComponent::mouseDrag (const juce::MouseEvent& e)
@@ -92,7 +108,7 @@ void HwKnobComponent::mouseDrag (const juce::MouseEvent& e)
         return;
 
     lastMouseEvent.emplace (e);
-    FeelSlider::mouseDrag (e);
+    callSlider ([this, &e] { FeelSlider::mouseDrag (e); });
 }
 
 void HwKnobComponent::mouseUp (const juce::MouseEvent& e)
@@ -127,7 +143,7 @@ void HwKnobComponent::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    KeyboardFocusComponent::mouseDoubleClick (e);
+    callSlider ([this, &e] { KeyboardFocusComponent::mouseDoubleClick (e); });
 }
 
 void HwKnobComponent::endInteraction()

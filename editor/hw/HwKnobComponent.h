@@ -34,6 +34,14 @@ public:
     // slider goes on using itself after telling its listeners of the end.
     std::function<void()> onDragEnding;
 
+    // True while the framework's slider handles a press, a drag or a
+    // double-click of this knob. It tells its listeners of a drag's start, of
+    // values and of a drag's end in the middle of that, and goes on using
+    // itself afterwards; so whatever a listener would tell the host then waits
+    // for onSliderReturned, called once the slider is done.
+    bool isInSliderCall() const noexcept { return sliderCallDepth > 0; }
+    std::function<void()> onSliderReturned;
+
     // Closes whatever this knob has open: its step gesture and its drag, the
     // latter by a release with the last event the drag saw.
     void endInteraction();
@@ -56,7 +64,11 @@ public:
 private:
     void releaseDrag (const juce::MouseEvent&);
 
+    template <typename Call>
+    void callSlider (Call&&);
+
     bool dragging = false;
+    int sliderCallDepth = 0;
     std::optional<juce::MouseEvent> lastMouseEvent;
     bool hero;
     assets::KnobFrameCacheHandle frameCaches;

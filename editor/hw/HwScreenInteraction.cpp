@@ -1,5 +1,6 @@
 #include "editor/hw/HwScreenComponent.h"
 
+#include "editor/hw/CompleteGesture.h"
 #include "editor/hw/ScreenGeometry.h"
 #include "toolkit/JuceCompat.h"
 
@@ -64,7 +65,7 @@ void HwScreenComponent::endDetectGesture()
 
 void HwScreenComponent::resetDetect()
 {
-    detectAttachment.setValueAsCompleteGesture (detectParam->convertFrom0to1 (detectParam->getDefaultValue()));
+    setAsCompleteGesture (*detectParam, detectParam->convertFrom0to1 (detectParam->getDefaultValue()));
 }
 
 void HwScreenComponent::stepDetect (int steps, bool fine)

@@ -56,12 +56,18 @@ KnobAttachment::KnobAttachment (juce::RangedAudioParameter& parameter, HwKnobCom
     knob.valueChanged();
     knob.addListener (this);
     knob.onDragEnding = [this] { endGesture(); };
+    knob.onSliderReturned = [this] { sendHeldCalls(); };
 }
 
 KnobAttachment::~KnobAttachment()
 {
+    knob.onSliderReturned = nullptr;
     knob.onDragEnding = nullptr;
     knob.removeListener (this);
+
+    // A host that closed the editor from inside a gesture's begin, before the
+    // knob had a drag or a step run to end it by, still hears the end.
+    endGesture();
 }
 
 void KnobAttachment::setKnobValue (float newValue)
@@ -76,21 +82,56 @@ void KnobAttachment::endGesture()
         attachment.endGesture();
 }
 
+void KnobAttachment::tellHost (HostCall c)
+{
+    if (knob.isInSliderCall())
+        heldCalls.push_back (c);
+    else
+        send (c);
+}
+
+void KnobAttachment::send (HostCall c)
+{
+    switch (c.kind)
+    {
+        case HostCall::Kind::begin:
+            gestureOpen = true;
+            attachment.beginGesture();
+            break;
+        case HostCall::Kind::value: attachment.setValueAsPartOfGesture (c.value); break;
+        case HostCall::Kind::end:   endGesture(); break;
+    }
+}
+
+void KnobAttachment::sendHeldCalls()
+{
+    // Any call may close the editor, and this attachment with it.
+    const auto calls = std::exchange (heldCalls, {});
+    const juce::WeakReference<KnobAttachment> self (this);
+
+    for (const auto& c : calls)
+    {
+        if (self == nullptr)
+            return;
+
+        send (c);
+    }
+}
+
 void KnobAttachment::sliderValueChanged (juce::Slider*)
 {
     if (! ignoreCallbacks)
-        attachment.setValueAsPartOfGesture ((float) knob.getValue());
+        tellHost ({ HostCall::Kind::value, (float) knob.getValue() });
 }
 
 void KnobAttachment::sliderDragStarted (juce::Slider*)
 {
-    gestureOpen = true;
-    attachment.beginGesture();
+    tellHost ({ HostCall::Kind::begin });
 }
 
 void KnobAttachment::sliderDragEnded (juce::Slider*)
 {
     // Already ended by the knob when this is the end of a mouse drag.
-    endGesture();
+    tellHost ({ HostCall::Kind::end });
 }
 } // namespace sobrel::hw

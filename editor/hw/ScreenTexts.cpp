@@ -54,6 +54,14 @@ juce::String screenFrequencyText (float hz)
     return juce::String (juce::roundToInt (hz));
 }
 
+juce::String panelHertzText (float hz)
+{
+    if (! std::isfinite (hz))
+        return noValueText();
+
+    return screenFrequencyText (hz) + " Hz";
+}
+
 juce::String noValueText()
 {
     return juce::String::charToString ((juce::juce_wchar) 0x2014);

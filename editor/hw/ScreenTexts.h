@@ -18,6 +18,10 @@ juce::String screenPresetText (float blend, float detectHz, float resonance, flo
 // that is not a number.
 juce::String screenFrequencyText (float hz);
 
+// The same with its unit, "87.5 Hz"; the dash alone for a value that is not a
+// number.
+juce::String panelHertzText (float hz);
+
 // What the panel shows where a value is missing or not a number: an em dash.
 juce::String noValueText();
 } // namespace sobrel::hw

@@ -1,8 +1,9 @@
 // A host may close the editor from inside any gesture call it receives. Every
-// command the editor runs while a control holds a gesture open must survive
-// that: nothing may touch the editor once it is gone, and the host must still
-// see each gesture end exactly once. The table is worth most under the address
-// sanitizer, which reports any touch of freed memory.
+// gesture a user makes on a control, and every command the editor runs while a
+// control holds a gesture open, must survive that: nothing may touch the
+// editor once it is gone, and the host must still see each gesture end exactly
+// once. The tables are worth most under the address sanitizer, which reports
+// any touch of freed memory.
 
 #include "editor/FactoryPresetMenu.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -188,3 +189,154 @@ TEST_F (EditorLifetime, AHostThatClosesTheEditorInAnyCallOfAnyCommandLeavesNothi
                 host.clear();
             }
 }
+
+namespace
+{
+// A user's own gesture on one control, event by event as the framework would
+// deliver it. Wheel and key runs end when they go quiet, so their last step
+// waits for that.
+enum class Live
+{
+    knobDrag, knobDoubleClick, knobResetClick, knobWheel, knobKeys, boxWheel, typedEntry,
+    lineDrag, lineDoubleClick, lineWheel, chipClick, leverClick, soloClick
+};
+
+// The knob's press, drag and release send the begin, the values and the end
+// of its drag; every row reaches each of the three calls.
+const std::pair<Live, const char*> liveGestures[] = {
+    { Live::knobDrag, "KnobPressDragRelease" }, { Live::knobDoubleClick, "KnobDoubleClick" },
+    { Live::knobResetClick, "KnobAltClick" },
+    { Live::knobWheel, "KnobWheelStep" }, { Live::knobKeys, "ArrowKeyOnTheKnob" },
+    { Live::boxWheel, "ValueBoxWheelStep" }, { Live::typedEntry, "TypedEntryAndEnter" },
+    { Live::lineDrag, "LinePressDragRelease" }, { Live::lineDoubleClick, "LineDoubleClick" },
+    { Live::lineWheel, "LineWheelStep" }, { Live::chipClick, "ChipClick" },
+    { Live::leverClick, "EngageClick" }, { Live::soloClick, "SoloClick" },
+};
+
+const std::pair<Kind, const char*> hostCalls[] = { { Kind::begin, "Begin" }, { Kind::set, "Value" }, { Kind::end, "End" } };
+
+// Each row runs in a process of its own, so that a sanitizer report names it.
+struct LiveLifetime : EditorFixture, ::testing::WithParamInterface<std::tuple<size_t, size_t>>
+{
+    using Step = std::function<void()>;
+
+    // Away from the defaults, so that the resets have something to send.
+    void prepare()
+    {
+        setPlain (sobrel::ids::clip, 0.3f);
+        setPlain (sobrel::ids::detect, 200.0f);
+        host.clear();
+    }
+
+    void waitUntilQuiet()
+    {
+        orlen5::test::pumpUntil ([this] { return editor == nullptr || host.allClosed(); });
+    }
+
+    static void clickAtCentre (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        press (c, centre);
+        release (c, centre, centre);
+    }
+
+    static juce::MouseEvent doubleClick (juce::Component& c, juce::Point<float> at)
+    {
+        return orlen5::test::pointerEvent (c, at, orlen5::test::leftButton(), at, 0, 2);
+    }
+
+    std::vector<Step> steps (Live g)
+    {
+        auto& e = *editor;
+        const auto knobCentre = e.clipKnob.getLocalBounds().getCentre().toFloat();
+        const auto line = detectLinePoint();
+        const juce::Point<float> chipOne { 47.5f, 20.0f };
+
+        switch (g)
+        {
+            case Live::knobDrag:
+                return { [&e, knobCentre] { press (e.clipKnob, knobCentre); },
+                         [&e, knobCentre] { drag (e.clipKnob, knobCentre, knobCentre.translated (0, -15)); },
+                         [&e, knobCentre] { drag (e.clipKnob, knobCentre, knobCentre.translated (0, -25)); },
+                         [&e, knobCentre] { release (e.clipKnob, knobCentre, knobCentre.translated (0, -25)); } };
+            case Live::knobDoubleClick:
+                return { [&e, knobCentre] { e.clipKnob.mouseDoubleClick (doubleClick (e.clipKnob, knobCentre)); } };
+            case Live::knobResetClick:
+            {
+                const auto alt = orlen5::test::leftButton (juce::ModifierKeys::altModifier);
+                return { [&e, knobCentre, alt] { press (e.clipKnob, knobCentre, alt); },
+                         [&e, knobCentre] { release (e.clipKnob, knobCentre, knobCentre); } };
+            }
+            case Live::knobWheel:
+                return { [&e] { wheel (e.clipKnob, 10); }, [this] { waitUntilQuiet(); } };
+            case Live::knobKeys:
+                return { [&e] { e.clipKnob.keyPressed (KeyPress (KeyPress::upKey)); }, [this] { waitUntilQuiet(); } };
+            case Live::boxWheel:
+                return { [&e] { wheel (*e.valueBoxes[4], 10); }, [this] { waitUntilQuiet(); } };
+            case Live::typedEntry:
+                return { [&e] { clickAtCentre (*e.valueBoxes[1]); },
+                         [&e] { e.valueBoxes[1]->getEditor().setText ("40", true); },
+                         [&e] { e.valueBoxes[1]->getEditor().keyPressed (KeyPress (KeyPress::returnKey)); },
+                         [this] { orlen5::test::pumpUntil ([this] { return editor == nullptr || ! editor->valueBoxes[1]->isEditing(); }); } };
+            case Live::lineDrag:
+                return { [&e, line] { press (e.screen, line); },
+                         [&e, line] { drag (e.screen, line, line.translated (25, 0)); },
+                         [&e, line] { drag (e.screen, line, line.translated (40, 0)); },
+                         [&e, line] { release (e.screen, line, line.translated (40, 0)); } };
+            case Live::lineDoubleClick:
+                return { [&e, line] { e.screen.mouseDoubleClick (doubleClick (e.screen, line)); } };
+            case Live::lineWheel:
+                return { [&e, line] { e.screen.mouseWheelMove (orlen5::test::pointerEvent (e.screen, line, {}, line, 10),
+                                                                orlen5::test::wheelNotch (0.42f)); },
+                         [this] { waitUntilQuiet(); } };
+            case Live::chipClick:
+                return { [&e, chipOne] { press (e.chipStrip, chipOne); },
+                         [&e, chipOne] { release (e.chipStrip, chipOne, chipOne); } };
+            case Live::leverClick:
+                return { [&e] { clickAtCentre (e.engageToggle); } };
+            case Live::soloClick:
+                return { [&e] { clickAtCentre (e.soloButton); } };
+        }
+
+        return {};
+    }
+};
+} // namespace
+
+TEST_P (LiveLifetime, AHostThatClosesTheEditorInThisCallOfAUsersOwnGestureLeavesNothingOpen)
+{
+    const auto gesture = liveGestures[std::get<0> (GetParam())].first;
+    const auto kind = hostCalls[std::get<1> (GetParam())].first;
+
+    prepare();
+
+    bool closedByHost = false;
+    host.onEvent = [&] (const orlen5::test::HostEvent& e)
+    {
+        if (e.kind == kind && editor != nullptr)
+        {
+            closedByHost = true;
+            editor.reset();
+        }
+    };
+
+    for (auto& step : steps (gesture))
+        if (editor != nullptr)
+            step();
+
+    host.onEvent = nullptr;
+    EXPECT_TRUE (closedByHost) << "the gesture reaches that call";
+
+    editor.reset();
+    EXPECT_EQ (nestingFault (host.events), "");
+    EXPECT_TRUE (host.allClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryGestureAndCall, LiveLifetime,
+                          ::testing::Combine (::testing::Range (size_t { 0 }, std::size (liveGestures)),
+                                              ::testing::Range (size_t { 0 }, std::size (hostCalls))),
+                          [] (const auto& info)
+                          {
+                              return std::string (liveGestures[std::get<0> (info.param)].second) + "_"
+                                   + hostCalls[std::get<1> (info.param)].second;
+                          });

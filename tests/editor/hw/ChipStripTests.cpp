@@ -1,4 +1,5 @@
 #include "editor/hw/ChipStripComponent.h"
+#include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/Pixels.h"
 #include "tests/editor/support/PanelTextRecorder.h"
@@ -6,6 +7,8 @@
 #include "tests/toolkit/support/Pointer.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace orlen5::test;
 using sobrel::hw::ChipStripComponent;
@@ -71,12 +74,14 @@ using Shown = std::pair<juce::String, juce::uint32>;
 
 TEST (ChipText, OneDecimalBelowAHundredHertzWholeHertzAbove)
 {
+    // Halves of a hertz go to the even neighbour, as in every frequency the
+    // panel prints.
     const std::pair<float, const char*> cases[] = {
         { 62.4f, "62.4 Hz" }, { 27.5f, "27.5 Hz" }, { 99.94f, "99.9 Hz" }, { 99.96f, "100 Hz" },
-        { 120.4f, "120 Hz" }, { 120.5f, "121 Hz" }, { 0.04f, "0.0 Hz" }, { 250.0f, "250 Hz" },
+        { 120.4f, "120 Hz" }, { 120.5f, "120 Hz" }, { 121.5f, "122 Hz" }, { 0.04f, "0.0 Hz" }, { 250.0f, "250 Hz" },
     };
     for (const auto& [hz, text] : cases)
-        EXPECT_EQ (sobrel::hw::chipHzText (hz), text) << hz;
+        EXPECT_EQ (sobrel::hw::panelHertzText (hz), text) << hz;
 }
 
 TEST_F (ChipFixture, ChipsShowTheirSlotsAndTheReservedChipsADash)
@@ -103,6 +108,28 @@ TEST_F (ChipFixture, ChipsShowTheirSlotsAndTheReservedChipsADash)
     EXPECT_EQ (shown (1), (Shown { "MUTE", mute }));
     setChip (2, true);
     EXPECT_EQ (shown (1), (Shown { "120Hz", bright }));
+}
+
+TEST_F (ChipFixture, ChipsPrintAFrequencyAsTheRestOfThePanelAndOneThatIsNoNumberAsTheDash)
+{
+    // The drawn glyphs: whitespace draws none. Halves above 100 Hz go to the
+    // even neighbour, as on the screen and the knobs.
+    const std::pair<float, const char*> cases[] = { { 62.4f, "62.4Hz" }, { 99.96f, "100Hz" }, { 120.5f, "120Hz" }, { 121.5f, "122Hz" } };
+
+    for (const auto& [hz, text] : cases)
+    {
+        slot (0, 2, hz);
+        EXPECT_EQ (shown (0), (Shown { text, bright })) << hz;
+        EXPECT_EQ (shown (0).first, sobrel::hw::screenFrequencyText (hz) + "Hz") << hz;
+    }
+
+    const auto dash = juce::String::charToString (0x2014);
+
+    for (const float hz : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        slot (0, 2, hz);
+        EXPECT_EQ (shown (0), (Shown { dash, bright })) << hz;
+    }
 }
 
 TEST_F (ChipFixture, TextSizesFollowTheChipHeight)
