@@ -18,9 +18,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DSOBREL_BUILD_TESTS=ON -DSOBREL_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
-# Only the test executables: no plug-in formats, host checks or benchmarks.
+# Only the test executables: no plug-in formats, host checks or benchmarks,
+# and the panel images come from the tree above.
 cmake -S . -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DSOBREL_BUILD_TESTS=ON -DSOBREL_SANITIZERS=ON >/dev/null
+      -DSOBREL_BUILD_TESTS=ON -DSOBREL_SANITIZERS=ON -DSOBREL_ASSETS_FROM="$PWD/$build" >/dev/null
 cmake --build "$sanitized" --parallel "$jobs" --target sobrel_tests
 
 # Both trees always run; a failure in either fails the command.
