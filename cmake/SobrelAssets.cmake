@@ -48,8 +48,32 @@ function(sobrel_add_asset_renderer)
         juce::juce_recommended_config_flags)
 endfunction()
 
+# A second tree of the same sources (the sanitizer tree) can take the images
+# another tree has already rendered and embedded instead of building the
+# renderer and rendering them again. That tree must be built first.
+set(SOBREL_ASSETS_FROM "" CACHE PATH
+    "A build tree of these sources whose embedded panel images to link (empty: render them here)")
+
+function(sobrel_link_assets_from tree target)
+    set(code_dir "${tree}/sobrel_assets/code")
+    if(NOT EXISTS "${code_dir}/SobrelAssets.h")
+        message(FATAL_ERROR "SOBREL_ASSETS_FROM: ${tree} has not embedded the panel images yet")
+    endif()
+    add_library(SobrelAssets STATIC IMPORTED)
+    set_target_properties(SobrelAssets PROPERTIES
+        IMPORTED_LOCATION "${tree}/${CMAKE_STATIC_LIBRARY_PREFIX}SobrelAssets${CMAKE_STATIC_LIBRARY_SUFFIX}"
+        INTERFACE_INCLUDE_DIRECTORIES "${code_dir}")
+    target_link_libraries(${target} PUBLIC SobrelAssets)
+    target_include_directories(${target} PUBLIC "${code_dir}")
+endfunction()
+
 # Renders the images, embeds them as SobrelAssets and links them into target.
 function(sobrel_embed_assets target)
+    if(SOBREL_ASSETS_FROM)
+        sobrel_link_assets_from("${SOBREL_ASSETS_FROM}" ${target})
+        return()
+    endif()
+
     sobrel_add_asset_renderer()
 
     set(root "${CMAKE_BINARY_DIR}/sobrel_assets")
@@ -102,6 +126,7 @@ endfunction()
 # real editor at 1000, 1160 (1x and 2x) and 1740 wide to <tree>/panel-preview.
 function(sobrel_add_panel_preview)
     set(source "${SOBREL_ASSET_TOOL_DIR}/../panel-preview/Main.cpp")
+    sobrel_add_asset_renderer()
     add_executable(sobrel_panel_preview "${source}")
     sobrel_link_shared_code(sobrel_panel_preview)
     set(folder "${CMAKE_BINARY_DIR}/panel-preview")

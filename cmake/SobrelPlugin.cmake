@@ -1,6 +1,7 @@
 include(SobrelSources)
 include(SobrelAssets)
 include(SobrelArithmetic)
+include(SobrelSanitizers)
 
 # Identity that hosts store in their projects: never change these codes or the
 # LV2 URI once released.
@@ -80,6 +81,7 @@ function(sobrel_add_plugin_target target)
             juce::juce_recommended_config_flags)
 
     sobrel_embed_assets(${target})
+    sobrel_sanitize(${target} "${sources}")
 endfunction()
 
 # Test and benchmark executables link the shared-code library and see what

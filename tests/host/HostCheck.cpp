@@ -1,11 +1,16 @@
 // Loads the plug-in through the framework's hosting code, as a DAW would,
 // and checks its parameters, its state and that audio passes through it.
-// Usage: sobrel_host_check vst3 <bundle> | lv2 <folder holding the .lv2 bundle>
+// Usage: sobrel_host_check vst3 <bundle> | lv2 <folder holding the .lv2 bundle> <plug-in URI>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <link.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -16,6 +21,61 @@ void check (bool ok, const juce::String& what)
     std::printf ("%s %s\n", ok ? "ok  " : "FAIL", what.toRawUTF8());
     if (! ok)
         ++failures;
+}
+
+// The path with links and ".." resolved; empty when it does not exist.
+std::string resolved (const char* path)
+{
+    std::string result;
+    if (char* real = ::realpath (path, nullptr))
+    {
+        result = real;
+        std::free (real);
+    }
+    return result;
+}
+
+// Resolved paths of the shared objects loaded into this process.
+std::set<std::string> loadedObjects()
+{
+    std::set<std::string> paths;
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* out)
+                     {
+                         if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+                             static_cast<std::set<std::string>*> (out)->insert (resolved (info->dlpi_name));
+                         return 0;
+                     },
+                     &paths);
+    paths.erase (std::string());
+    return paths;
+}
+
+bool isInsidePluginBundle (const juce::File& file)
+{
+    for (auto f = file.getParentDirectory(); f != f.getParentDirectory(); f = f.getParentDirectory())
+        if (f.hasFileExtension (".lv2") || f.hasFileExtension (".vst3"))
+            return true;
+    return false;
+}
+
+// A plug-in search also sees what is installed on the machine. The code that
+// runs must be the build's own; anything else is named.
+void checkTheCodeComesFrom (const juce::File& buildPath, const std::set<std::string>& before)
+{
+    const juce::File build (resolved (buildPath.getFullPathName().toRawUTF8()));
+    juce::StringArray ours, others;
+    for (const auto& path : loadedObjects())
+    {
+        const juce::File file (path);
+        if (file.isAChildOf (build))
+            ours.add (path);
+        else if (before.count (path) == 0 && isInsidePluginBundle (file))
+            others.add (path);
+    }
+    check (ours.size() == 1, "code loaded from the build (" + build.getFullPathName() + "): "
+                                 + (ours.isEmpty() ? juce::String ("none") : ours.joinIntoString (", ")));
+    check (others.isEmpty(), "no other plug-in code loaded"
+                                 + (others.isEmpty() ? juce::String() : ": " + others.joinIntoString (", ")));
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -75,15 +135,19 @@ ToneResult runTone (juce::AudioPluginInstance& plugin, double rate, int block)
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier,
-                                                 double rate, int block)
+                                                 const juce::File& build, double rate, int block)
 {
+    const auto loadedBefore = loadedObjects();
+
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, identifier);
-    check (found.size() == 1, "one plug-in found in " + identifier);
+    check (found.size() == 1, "one plug-in found for " + identifier);
     if (found.isEmpty())
         return {};
 
     const auto& d = *found[0];
+    std::printf ("loading %s \"%s\" by %s\n", d.fileOrIdentifier.toRawUTF8(), d.name.toRawUTF8(),
+                 d.manufacturerName.toRawUTF8());
     check (d.name == "Sobrel Subharmonic Synthesizer", "name: " + d.name);
     check (d.manufacturerName == "Tessal Audio", "maker: " + d.manufacturerName);
     // The LV2 bundle carries no version the framework's LV2 host reads.
@@ -93,6 +157,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
     juce::String error;
     auto plugin = format.createInstanceFromDescription (d, rate, block, error);
     check (plugin != nullptr, "instantiated " + error);
+    if (plugin != nullptr)
+        checkTheCodeComesFrom (build, loadedBefore);
     return plugin;
 }
 
@@ -163,14 +229,14 @@ void exercise (juce::AudioPluginInstance& plugin)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const juce::String kind (argc > 1 ? argv[1] : "");
+    if (! ((kind == "vst3" && argc == 3) || (kind == "lv2" && argc == 4)))
     {
-        std::fprintf (stderr, "usage: %s vst3 <bundle> | lv2 <folder>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s vst3 <bundle> | lv2 <folder> <plug-in URI>\n", argv[0]);
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
-    const juce::String kind (argv[1]);
     const juce::File path (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     std::unique_ptr<juce::AudioPluginFormat> format;
@@ -182,20 +248,19 @@ int main (int argc, char** argv)
     }
     else if (kind == "lv2")
     {
-        // The framework's LV2 host does not read LV2_PATH: search the folder itself.
+        // The framework's LV2 host does not read LV2_PATH and always adds the
+        // system's LV2 folders to what it finds: search the build's folder and
+        // pick ours by its URI.
         format = std::make_unique<juce::LV2PluginFormat>();
+        const juce::String uri (argv[3]);
         const auto ids = format->searchPathsForPlugins (juce::FileSearchPath (path.getFullPathName()), false, false);
-        check (ids.size() == 1, "one LV2 bundle in " + path.getFullPathName());
-        if (ids.isEmpty())
+        check (ids.contains (uri), uri + " among the " + juce::String (ids.size()) + " LV2 plug-ins found");
+        if (! ids.contains (uri))
             return 1;
-        identifier = ids[0];
-    }
-    else
-    {
-        return 2;
+        identifier = uri;
     }
 
-    if (auto plugin = load (*format, identifier, 48000.0, 512))
+    if (auto plugin = load (*format, identifier, path, 48000.0, 512))
         exercise (*plugin);
 
     std::printf ("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures);

@@ -2,7 +2,7 @@
 # Loads the LV2 in jalv, a real LV2 host, on JACK's dummy driver, routes the
 # system capture through it to the playback and checks it keeps running.
 set -u
-folder=$(cd "$1" && pwd)
+folder=$(cd "$1" && pwd -P)
 uri=$2
 
 for tool in jackd jalv jack_lsp jack_connect; do
@@ -61,6 +61,12 @@ sleep 3
 if ! kill -0 "$jalv_pid" 2>/dev/null; then
     echo "FAIL: jalv exited"; cat "$work/jalv.log"; exit 1
 fi
+
+# LV2_PATH keeps jalv's search to the build; its memory map shows which
+# plug-in code it really runs.
+plugin_code=$(sed -E 's/^([^ ]+ +){5}//' "/proc/$jalv_pid/maps" | grep '\.so$' | grep -F "$folder/" | sort -u || true)
+echo "jalv runs $uri from: ${plugin_code:-nothing in $folder}"
+[ "$(echo "$plugin_code" | grep -c .)" -eq 1 ] || { echo "FAIL: jalv does not run the build's plug-in"; exit 1; }
 connections=$(jack_lsp -c 2>/dev/null | grep -A1 '^sobrel:' | grep -c 'system:')
 echo "connections through the plug-in: $connections"
 grep -i -E "error|fail" "$work/jalv.log" && { echo "FAIL: jalv reported an error"; exit 1; }

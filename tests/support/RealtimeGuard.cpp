@@ -6,6 +6,16 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #define SOBREL_COUNT_THROUGH_SANITIZER_HOOKS 1
+// Part of the runtime's interface; GCC installs no header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#else
+ #define SOBREL_COUNT_THROUGH_SANITIZER_HOOKS 0
+#endif
+
+#if ! SOBREL_COUNT_THROUGH_SANITIZER_HOOKS
 extern "C"
 {
 void* __libc_malloc (std::size_t);
@@ -14,6 +24,7 @@ void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
 void __libc_free (void*);
 }
+#endif
 
 namespace
 {
@@ -48,6 +59,17 @@ LockFn realTryLock()
 }
 } // namespace
 
+#if SOBREL_COUNT_THROUGH_SANITIZER_HOOKS
+// AddressSanitizer owns the allocator: replacing malloc would hand its
+// pointers to glibc's free. It reports every allocation to a hook instead.
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { countAllocation(); }
+void onRelease (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+#else
 extern "C"
 {
 void* malloc (std::size_t size)
@@ -94,7 +116,11 @@ void free (void* p)
 {
     __libc_free (p);
 }
+}
+#endif
 
+extern "C"
+{
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     countLock();
