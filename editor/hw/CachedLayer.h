@@ -14,9 +14,11 @@ namespace sobrel::hw
 // draws it in component coordinates of a width x height component; it runs
 // when there is no image yet or g's pixel scale differs from cacheScale.
 // Whoever owns the cache drops it on a resize. Returns true when it drew.
+// A layer that covers every one of its pixels may be kept without alpha
+// (Image::RGB), which is copied rather than blended when drawn.
 template <typename PaintLayer>
 bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale, int width, int height,
-                       PaintLayer&& paintLayer)
+                       PaintLayer&& paintLayer, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const bool render = ! cache.isValid() || ! orlen5::compat::approximatelyEqual (cacheScale, scale);
@@ -24,7 +26,7 @@ bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale,
     if (render)
     {
         cacheScale = scale;
-        cache = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) width * scale)),
+        cache = juce::Image (format, juce::jmax (1, (int) std::ceil ((float) width * scale)),
                              juce::jmax (1, (int) std::ceil ((float) height * scale)), true, juce::NativeImageType());
 
         juce::Graphics layer (cache);

@@ -23,6 +23,11 @@ constexpr float rangeDb = 66.0f;
 constexpr float soundingSubLevel = 0.0001f;
 constexpr juce::uint32 transientGraceMs = 40;
 
+// The renderer clips every shape it fills against each rectangle of the
+// area being repainted, so a handful of rectangles, a little larger than
+// needed, cost less than the dozens that would fit the changes exactly.
+constexpr int maxRepaintRects = 8;
+
 juce::RangedAudioParameter& detectParameterOf (SobrelAudioProcessor& p)
 {
     auto* parameter = p.parameters.getParameter (ids::detect);
@@ -274,10 +279,24 @@ bool HwScreenComponent::transientShowing (juce::uint32 graceMs) const
     return transientText.isNotEmpty() && (juce::int32) (clock() - (transientUntilMs + graceMs)) < 0;
 }
 
+void HwScreenComponent::readProcessor()
+{
+    for (size_t k = 0; k < (size_t) screenSlots; ++k)
+    {
+        const auto hz = audioProcessor.slotSubHz[k].load (std::memory_order_relaxed);
+        const bool locked = audioProcessor.slotState[k].load (std::memory_order_relaxed) == 2 && hz > 0.0f;
+        seenSlots[k] = { locked, locked ? hz : 0.0f };
+    }
+
+    seenSubLevel = audioProcessor.subLevel.load (std::memory_order_relaxed);
+    seenClip = param (clipValue);
+}
+
 void HwScreenComponent::decideRepaint()
 {
+    readProcessor();
     const bool transient = transientShowing (transientGraceMs);
-    const bool subSounding = audioProcessor.subLevel.load (std::memory_order_relaxed) > soundingSubLevel;
+    const bool subSounding = seenSubLevel > soundingSubLevel;
 
     if (! subSounding && ! transient && ! needsRepaint)
     {
@@ -303,7 +322,30 @@ void HwScreenComponent::decideRepaint()
 void HwScreenComponent::requestRepaint()
 {
     ++repaintRequests;
-    repaint();
+
+    // Only what differs from the picture last asked for, and whatever was
+    // drawn since from a newer state, is drawn again.
+    const auto picture = currentPicture();
+
+    if (pictureRequested)
+        addChangedAreas (requestedPicture, picture, repaintArea);
+    else
+        repaintArea.addAll();
+
+    repaintArea.addFrom (drawnSinceRequest);
+    drawnSinceRequest.clear();
+    requestedPicture = picture;
+    pictureRequested = true;
+
+    repaintArea.reduceTo (maxRepaintRects);
+
+    if (repaintArea.coversAll())
+        repaint();
+    else
+        for (const auto& area : repaintArea)
+            repaint (area);
+
+    repaintArea.clear();
 }
 
 void HwScreenComponent::resized()

@@ -54,16 +54,24 @@ private:
     juce::RectangleList<int> requested;
 };
 
-// Repaints area (component coordinates) of c into canvas, an image of c's
-// size times scale; pixels outside the area keep what they had.
-inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area)
+// An area in component coordinates as the window's pixels it covers at a
+// pixel scale, rounded outwards, inside an image's bounds.
+inline juce::RectangleList<int> physicalArea (const juce::RectangleList<int>& area, float scale, juce::Rectangle<int> imageBounds)
 {
     juce::RectangleList<int> physical;
 
     for (const auto& r : area)
         physical.add (r * scale);
 
-    physical.clipTo (canvas.getBounds());
+    physical.clipTo (imageBounds);
+    return physical;
+}
+
+// Repaints area (component coordinates) of c into canvas, an image of c's
+// size times scale; pixels outside the area keep what they had.
+inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area)
+{
+    const auto physical = physicalArea (area, scale, canvas.getBounds());
 
     if (physical.isEmpty())
         return;
