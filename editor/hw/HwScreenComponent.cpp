@@ -1,5 +1,6 @@
 #include "editor/hw/HwScreenComponent.h"
 
+#include "editor/hw/FifoDrain.h"
 #include "editor/hw/ScreenGeometry.h"
 #include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace sobrel::hw
 {
@@ -192,34 +192,19 @@ void HwScreenComponent::updateTexts()
 
 void HwScreenComponent::drainInputFifo()
 {
-    auto& fifo = audioProcessor.inputFifo;
-    const std::lock_guard<std::mutex> lock (audioProcessor.inputFifoLock);
-    const auto& data = audioProcessor.inputFifoData;
-
-    // Before the first prepare the storage is empty and nothing can be ready.
-    if (data.size() < (size_t) fifo.getTotalSize())
-        return;
-
     // The FIFO carries the host's input as it arrived; a NaN or an infinity
     // would stay in the smoothed trace for good.
-    const auto append = [this, &data] (int start, int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto sample = data[(size_t) (start + i)];
-            inputRing[(size_t) ringWriteIndex] = std::isfinite (sample) ? sample : 0.0f;
-            ringWriteIndex = (ringWriteIndex + 1) & (fftSize - 1);
-        }
+    drainInBlocks (audioProcessor.inputFifo, audioProcessor.inputFifoLock, audioProcessor.inputFifoData, drainBlockSize,
+                   [this] (const float* samples, int count)
+                   {
+                       for (int i = 0; i < count; ++i)
+                       {
+                           inputRing[(size_t) ringWriteIndex] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+                           ringWriteIndex = (ringWriteIndex + 1) & (fftSize - 1);
+                       }
 
-        samplesSinceFft += count;
-    };
-
-    while (fifo.getNumReady() > 0)
-    {
-        const auto scope = fifo.read (juce::jmin (fifo.getNumReady(), drainBlockSize));
-        append (scope.startIndex1, scope.blockSize1);
-        append (scope.startIndex2, scope.blockSize2);
-    }
+                       samplesSinceFft += count;
+                   });
 }
 
 void HwScreenComponent::analyse()
