@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SobrelAudioProcessor;
@@ -142,6 +143,7 @@ private:
     bool transientShowing (juce::uint32 graceMs) const;
 
     bool isOnLine (juce::Point<float> position) const;
+    bool wheelRunGoesOn (juce::Point<float> position) const;
     void callInteractionHook();
     void resetDetect();
     void stepDetect (int steps, bool fine);
@@ -176,6 +178,11 @@ private:
     // The parameter values the header texts were last made from: the texts
     // are made again only when one of them changes. NaN: never made.
     std::array<float, numParamValues> textSources;
+
+    // Where the pointer was for the wheel run in progress. A notch moves the
+    // line about as far as the line can be grabbed from, so a run that began
+    // on the line follows it for as long as the pointer stays put.
+    std::optional<juce::Point<float>> wheelRunAt;
 
     orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
     std::function<double()> refreshClock;
