@@ -7,12 +7,17 @@ namespace sobrel::hw
 namespace
 {
 // How far a drawn part reaches beyond the geometry it is drawn from, in
-// component units: a stroke's half width plus its longest mitred joint
-// (three widths, where the framework bevels instead), and a pixel of
-// anti-aliasing at the smallest pixel scale.
-constexpr float spectrumReach = 0.5f + 3.0f + 1.5f; // the 1-unit outline
-constexpr float humpReach = 1.0f + 6.0f + 1.0f;     // the 2-unit outline
-constexpr float edgeReach = 2.0f;                   // filled rectangles
+// component units, a pixel of anti-aliasing at the smallest pixel scale
+// included.
+constexpr float antiAliasing = 1.0f;
+constexpr float humpReach = 1.0f + 6.0f + antiAliasing; // the 2-unit outline: half width and longest mitre
+constexpr float edgeReach = 2.0f;                       // filled rectangles
+
+// The trace's 1-unit outline reaches past a vertex by half its width, or
+// further where a sharp bend is mitred; the framework bevels a mitre that
+// would reach three widths past its edge.
+constexpr float outlineHalfWidth = 0.5f;
+constexpr float longestMitre = 3.05f;
 
 juce::int64 areaOf (juce::Rectangle<int> r) noexcept
 {
@@ -26,26 +31,81 @@ juce::Rectangle<float> textArea (juce::Rectangle<float> box, float fontHeight) n
     return box.withSizeKeepingCentre (box.getWidth() + 6.0f, juce::jmax (box.getHeight(), fontHeight) + 4.0f);
 }
 
-// The outline between point j - 1 and point j; the ends of the trace sit on
-// the baseline at the plot's edges.
+// Where the trace's outline bends at a vertex, how far it reaches from it.
+float outlineReach (juce::Point<float> previous, juce::Point<float> vertex, juce::Point<float> next) noexcept
+{
+    const auto in = vertex - previous;
+    const auto out = next - vertex;
+    const auto lengths = in.getDistanceFromOrigin() * out.getDistanceFromOrigin();
+
+    if (! (lengths > 0.0f))
+        return longestMitre + antiAliasing;
+
+    // A mitre reaches half the width over the cosine of half the bend.
+    const auto cosBend = juce::jlimit (-1.0f, 1.0f, in.getDotProduct (out) / lengths);
+    const auto cosHalfBend = std::sqrt ((1.0f + cosBend) * 0.5f);
+    const auto mitre = cosHalfBend > outlineHalfWidth / longestMitre ? outlineHalfWidth / cosHalfBend : longestMitre;
+    return mitre + antiAliasing;
+}
+
+// The trace is a closed outline from the baseline at the plot's left edge
+// (vertex 0) through the 220 points (vertices 1 to 220) to the baseline at
+// its right edge (vertex 221), and back along the baseline.
+class TraceOutline
+{
+public:
+    TraceOutline (const ScreenPicture& p, const ScreenPlot& plot)
+    {
+        const auto yb = plot.baseline();
+        vertices[0] = { plot.left, yb };
+
+        for (int i = 0; i < screenDisplayPoints; ++i)
+            vertices[(size_t) i + 1] = { spectrumX (plot, i), spectrumY (plot, p.levels[(size_t) i]) };
+
+        vertices[numVertices - 1] = { plot.right(), yb };
+
+        for (size_t v = 0; v < numVertices; ++v)
+        {
+            // The ends also turn onto the baseline.
+            const auto previous = v == 0 ? vertices[numVertices - 1] : vertices[v - 1];
+            const auto next = v == numVertices - 1 ? vertices[0] : vertices[v + 1];
+            reaches[v] = outlineReach (previous, vertices[v], next);
+        }
+    }
+
+    static constexpr size_t numVertices = screenDisplayPoints + 2;
+    std::array<juce::Point<float>, numVertices> vertices;
+    std::array<float, numVertices> reaches;
+};
+
+// The edge from vertex v - 1 to vertex v changed when either end moved.
 void addSpectrum (const ScreenPicture& before, const ScreenPicture& after, const ScreenPlot& plot, ScreenDirtyArea& area)
 {
-    constexpr int n = screenDisplayPoints;
-
-    const auto x = [&plot] (int point) { return point < 0 ? plot.left : (point >= n ? plot.right() : spectrumX (plot, point)); };
-    const auto y = [&plot] (const ScreenPicture& p, int point)
-    { return point < 0 || point >= n ? plot.baseline() : spectrumY (plot, p.levels[(size_t) point]); };
-    const auto moved = [&] (int point)
-    { return point >= 0 && point < n && before.levels[(size_t) point] != after.levels[(size_t) point]; };
-
-    for (int j = 0; j <= n; ++j)
+    const auto moved = [&] (size_t vertex)
     {
-        if (! moved (j - 1) && ! moved (j))
+        return vertex >= 1 && vertex <= (size_t) screenDisplayPoints
+            && before.levels[vertex - 1] != after.levels[vertex - 1];
+    };
+
+    bool anyMoved = false;
+
+    for (size_t v = 1; v <= (size_t) screenDisplayPoints && ! anyMoved; ++v)
+        anyMoved = moved (v);
+
+    if (! anyMoved)
+        return;
+
+    const TraceOutline was (before, plot), is (after, plot);
+
+    for (size_t v = 1; v < TraceOutline::numVertices; ++v)
+    {
+        if (! moved (v - 1) && ! moved (v))
             continue;
 
-        const float ys[] = { y (before, j - 1), y (before, j), y (after, j - 1), y (after, j) };
+        const auto reach = juce::jmax (was.reaches[v - 1], was.reaches[v], is.reaches[v - 1], is.reaches[v]);
+        const float ys[] = { was.vertices[v - 1].y, was.vertices[v].y, is.vertices[v - 1].y, is.vertices[v].y };
         const auto [top, bottom] = std::minmax ({ ys[0], ys[1], ys[2], ys[3] });
-        area.add (juce::Rectangle<float>::leftTopRightBottom (x (j - 1), top, x (j), bottom).expanded (spectrumReach));
+        area.add (juce::Rectangle<float>::leftTopRightBottom (is.vertices[v - 1].x, top, is.vertices[v].x, bottom).expanded (reach));
     }
 }
 
