@@ -14,17 +14,26 @@ namespace sobrel::hw
 // draws it in component coordinates of a width x height component; it runs
 // when there is no image yet or g's pixel scale differs from cacheScale.
 // Whoever owns the cache drops it on a resize. Returns true when it drew.
-// A layer that covers every one of its pixels may be kept without alpha
-// (Image::RGB), which is copied rather than blended when drawn.
+// An opaque layer (one that paints every pixel of its area) is kept without
+// alpha, which is copied rather than blended when drawn, whenever its size in
+// pixels is whole; otherwise its last column or row is only partly covered
+// and keeps that in its alpha.
 template <typename PaintLayer>
 bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale, int width, int height,
-                       PaintLayer&& paintLayer, juce::Image::PixelFormat format = juce::Image::ARGB)
+                       PaintLayer&& paintLayer, bool opaque = false)
 {
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const bool render = ! cache.isValid() || ! orlen5::compat::approximatelyEqual (cacheScale, scale);
 
     if (render)
     {
+        const auto whole = [scale] (int length)
+        {
+            const auto pixels = (float) length * scale;
+            return pixels == std::floor (pixels);
+        };
+
+        const auto format = opaque && whole (width) && whole (height) ? juce::Image::RGB : juce::Image::ARGB;
         cacheScale = scale;
         cache = juce::Image (format, juce::jmax (1, (int) std::ceil ((float) width * scale)),
                              juce::jmax (1, (int) std::ceil ((float) height * scale)), true, juce::NativeImageType());

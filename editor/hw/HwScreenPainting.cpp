@@ -111,9 +111,9 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
     const auto yb = plot.baseline();
 
     // 1. The static grid, drawn once per size and pixel scale. It covers the
-    //    whole screen, so it needs no alpha and is copied, not blended.
+    //    whole screen, so it is copied rather than blended where it can be.
     paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); },
-                      juce::Image::RGB);
+                      true);
 
     g.setFont (orlen5::brandFont (p.fontHeight(), false));
 

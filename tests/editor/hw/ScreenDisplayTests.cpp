@@ -758,3 +758,34 @@ TEST_F (ScreenFixture, ZeroSizeAndHighPixelScalePaint)
     screen->setBounds (0, 0, width + 10, height);
     EXPECT_TRUE (screen->gridCache.isNull());
 }
+
+TEST_F (ScreenFixture, APixelThatTheScreenOnlyPartlyCoversIsOnlyPartlyPainted)
+{
+    // 845 x 173 units at a pixel scale of 1.5 end half-way through the last
+    // pixel column and row; 844 x 172 end on whole pixels.
+    struct Case
+    {
+        int w, h;
+        bool split;
+    };
+
+    for (const auto& c : { Case { 845, 173, true }, Case { 844, 172, false } })
+    {
+        SCOPED_TRACE (c.w);
+        screen->setBounds (0, 0, c.w, c.h);
+        screen->onVBlank();
+
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (c.w * 1.5f), (int) std::ceil (c.h * 1.5f), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (1.5f));
+            screen->paint (g);
+        }
+
+        const auto right = image.getWidth() - 1, bottom = image.getHeight() - 1;
+        EXPECT_EQ (image.getPixelAt (right - 1, 10).getAlpha(), 255);
+        EXPECT_EQ (image.getPixelAt (10, bottom - 1).getAlpha(), 255);
+        EXPECT_NEAR (image.getPixelAt (right, 10).getAlpha(), c.split ? 128 : 255, 1);
+        EXPECT_NEAR (image.getPixelAt (10, bottom).getAlpha(), c.split ? 128 : 255, 1);
+    }
+}
