@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 using namespace sobrel::test;
@@ -62,10 +63,17 @@ public:
         Comparison c;
 
         for (int y = 0; y < a.height; ++y)
+        {
+            // Both are software images of the same format: compare the stored pixels.
+            const auto* rowA = reinterpret_cast<const juce::uint32*> (a.getLinePointer (y));
+            const auto* rowB = reinterpret_cast<const juce::uint32*> (b.getLinePointer (y));
+
+            if (std::memcmp (rowA, rowB, (size_t) a.width * sizeof (juce::uint32)) == 0)
+                continue;
+
             for (int x = 0; x < a.width; ++x)
             {
-                const auto pa = a.getPixelColour (x, y).getARGB();
-                const auto pb = b.getPixelColour (x, y).getARGB();
+                const auto pa = rowA[x], pb = rowB[x];
 
                 if (pa == pb)
                     continue;
@@ -79,6 +87,7 @@ public:
                 for (int shift = 0; shift < 32; shift += 8)
                     c.largestAtCut = std::max (c.largestAtCut, std::abs ((int) ((pa >> shift) & 0xff) - (int) ((pb >> shift) & 0xff)));
             }
+        }
 
         return c;
     }
