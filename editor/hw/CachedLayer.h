@@ -43,8 +43,16 @@ bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale,
         paintLayer (layer);
     }
 
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / cacheScale));
+    if (g.isClipEmpty())
+        return render;
+
+    // Only the pixels under the clip: the framework would otherwise cut the
+    // whole image to the area being repainted, row by row.
+    const auto part = (g.getClipBounds().toFloat() * cacheScale).getSmallestIntegerContainer().getIntersection (cache.getBounds());
+
+    if (! part.isEmpty())
+        g.drawImageTransformed (cache.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (1.0f / cacheScale));
 
     return render;
 }

@@ -108,25 +108,21 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
 {
     const auto s = p.scale;
     const auto plot = p.plot();
-    const auto yb = plot.baseline();
+    const auto fontHeight = p.fontHeight();
+
+    // Text and small shapes wholly outside the clip are not even laid out.
+    const auto inClip = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
     // 1. The static grid, drawn once per size and pixel scale. It covers the
     //    whole screen, so it is copied rather than blended where it can be.
     paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); },
                       true);
 
-    g.setFont (orlen5::brandFont (p.fontHeight(), false));
+    g.setFont (orlen5::brandFont (fontHeight, false));
 
     // 2. The spectrum.
     {
-        juce::Path spectrum;
-        spectrum.startNewSubPath (plot.left, yb);
-
-        for (int i = 0; i < numDisplayPoints; ++i)
-            spectrum.lineTo (spectrumX (plot, i), spectrumY (plot, p.levels[(size_t) i]));
-
-        spectrum.lineTo (plot.right(), yb);
-        spectrum.closeSubPath();
+        const auto spectrum = spectrumPath (plot, p.levels);
         g.setColour (spectrumFill);
         g.fillPath (spectrum);
         g.setColour (spectrumStroke);
@@ -140,7 +136,9 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
 
     g.setColour (detectLine.withAlpha (p.dragging ? 1.0f : 0.85f));
     verticalLine (g, xd, plot);
-    g.drawText ("DETECT", detectLabelBox (plot, xd), juce::Justification::centredLeft, true);
+
+    if (inClip (textArea (detectLabelBox (plot, xd), fontHeight)))
+        g.drawText ("DETECT", detectLabelBox (plot, xd), juce::Justification::centredLeft, true);
 
     // 4. A hump per locked generator slot at its sub, with a tick at the
     //    fundamental it follows.
@@ -154,19 +152,27 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
         const auto f = slot.subHz;
         g.setColour (fundamentalColour);
         g.fillRect (fundamentalTick (plot, 2.0f * f));
-        g.drawText (screenFrequencyText (2.0f * f), fundamentalLabelBox (plot, 2.0f * f), juce::Justification::centred, true);
+
+        if (inClip (textArea (fundamentalLabelBox (plot, 2.0f * f), fontHeight)))
+            g.drawText (screenFrequencyText (2.0f * f), fundamentalLabelBox (plot, 2.0f * f), juce::Justification::centred, true);
 
         if (! subPresent (p.subLevel))
             continue;
 
         const auto hk = humpHeight (plot, p.subLevel, k);
-        const auto hump = humpPath (plot, f, hk);
-        g.setColour (humpFill);
-        g.fillPath (hump);
-        g.setColour (humpStroke);
-        g.strokePath (hump, juce::PathStrokeType (2.0f));
 
-        if (humpLabelled (k, hk))
+        if (inClip (humpHull (plot, f, hk).expanded (humpOutlineReach)))
+        {
+            const auto hump = humpPath (plot, f, hk);
+            g.setColour (humpFill);
+            g.fillPath (hump);
+            g.setColour (humpStroke);
+            g.strokePath (hump, juce::PathStrokeType (2.0f));
+        }
+
+        g.setColour (humpStroke);
+
+        if (humpLabelled (k, hk) && inClip (textArea (humpLabelBox (plot, f, hk), fontHeight)))
             g.drawText (screenFrequencyText (f) + " Hz  SUB", humpLabelBox (plot, f, hk), juce::Justification::centred, true);
     }
 
@@ -179,10 +185,14 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
 
     // 6. The header texts.
     g.setColour (modeColour);
-    g.drawText (p.modeText, modeTextBox (plot, s), juce::Justification::centredLeft, true);
+
+    if (inClip (textArea (modeTextBox (plot, s), fontHeight)))
+        g.drawText (p.modeText, modeTextBox (plot, s), juce::Justification::centredLeft, true);
 
     g.setColour (presetColour);
-    g.drawText (p.rightText, rightTextBox (plot, s), juce::Justification::centredRight, true);
+
+    if (inClip (textArea (rightTextBox (plot, s), fontHeight)))
+        g.drawText (p.rightText, rightTextBox (plot, s), juce::Justification::centredRight, true);
 
     // 7. The focus ring, for keyboard users only.
     if (p.focusRing)

@@ -10,8 +10,7 @@ namespace
 // component units, a pixel of anti-aliasing at the smallest pixel scale
 // included.
 constexpr float antiAliasing = 1.0f;
-constexpr float humpReach = 1.0f + 6.0f + antiAliasing; // the 2-unit outline: half width and longest mitre
-constexpr float edgeReach = 2.0f;                       // filled rectangles
+constexpr float edgeReach = 2.0f; // filled rectangles
 
 // The trace's 1-unit outline reaches past a vertex by half its width, or
 // further where a sharp bend is mitred; the framework bevels a mitre that
@@ -22,13 +21,6 @@ constexpr float longestMitre = 3.05f;
 juce::int64 areaOf (juce::Rectangle<int> r) noexcept
 {
     return (juce::int64) r.getWidth() * r.getHeight();
-}
-
-// Text stays inside its box across (a long one ends in an ellipsis), but a
-// font taller than its box spills above and below.
-juce::Rectangle<float> textArea (juce::Rectangle<float> box, float fontHeight) noexcept
-{
-    return box.withSizeKeepingCentre (box.getWidth() + 6.0f, juce::jmax (box.getHeight(), fontHeight) + 4.0f);
 }
 
 // Where the trace's outline bends at a vertex, how far it reaches from it.
@@ -139,7 +131,7 @@ void addSlot (const ScreenPicture& p, const ScreenPlot& plot, int k, ScreenDirty
         return;
 
     const auto hk = humpHeight (plot, p.subLevel, k);
-    area.add (humpHull (plot, slot.subHz, hk).expanded (humpReach));
+    area.add (humpHull (plot, slot.subHz, hk).expanded (humpOutlineReach));
 
     if (humpLabelled (k, hk))
         area.add (textArea (humpLabelBox (plot, slot.subHz, hk), p.fontHeight()));

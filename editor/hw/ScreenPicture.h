@@ -56,6 +56,29 @@ inline float spectrumY (const ScreenPlot& plot, float level) noexcept
     return plot.baseline() - level * (plot.height - 30.0f);
 }
 
+// The trace as a closed outline: up from the baseline at the plot's left
+// edge, along the points, down to the baseline at its right edge and back.
+inline juce::Path spectrumPath (const ScreenPlot& plot, const std::array<float, screenDisplayPoints>& levels)
+{
+    juce::Path path;
+    path.startNewSubPath (plot.left, plot.baseline());
+
+    for (int i = 0; i < screenDisplayPoints; ++i)
+        path.lineTo (spectrumX (plot, i), spectrumY (plot, levels[(size_t) i]));
+
+    path.lineTo (plot.right(), plot.baseline());
+    path.closeSubPath();
+    return path;
+}
+
+// Where a text drawn in a box can leave pixels: across, it stays inside (a
+// long one ends in an ellipsis); a font taller than its box spills above and
+// below.
+inline juce::Rectangle<float> textArea (juce::Rectangle<float> box, float fontHeight) noexcept
+{
+    return box.withSizeKeepingCentre (box.getWidth() + 6.0f, juce::jmax (box.getHeight(), fontHeight) + 4.0f);
+}
+
 inline juce::Rectangle<float> detectLabelBox (const ScreenPlot& plot, float xd) noexcept
 {
     return { juce::jmin (xd + 6.0f, plot.right() - 120.0f), plot.top + 6.0f, 114.0f, 14.0f };
@@ -116,6 +139,10 @@ inline juce::Path humpPath (const ScreenPlot& plot, float subHz, float hk)
     hump.quadraticTo (xf + 13.0f, yb - 0.12f * hk, plot.xForHz (1.42f * subHz), yb);
     return hump;
 }
+
+// How far a hump's 2-unit outline can reach past its hull: half its width,
+// its longest mitre and a pixel of anti-aliasing.
+inline constexpr float humpOutlineReach = 1.0f + 6.0f + 1.0f;
 
 // Every point the hump's outline is built from, control points included.
 inline juce::Rectangle<float> humpHull (const ScreenPlot& plot, float subHz, float hk) noexcept
