@@ -47,8 +47,10 @@ bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale,
         return render;
 
     // Only the pixels under the clip: the framework would otherwise cut the
-    // whole image to the area being repainted, row by row.
-    const auto part = (g.getClipBounds().toFloat() * cacheScale).getSmallestIntegerContainer().getIntersection (cache.getBounds());
+    // whole image to the area being repainted, row by row. Where the
+    // component starts part-way through a pixel the image is resampled, and
+    // the part's own edges must stay clear of the clip by a pixel or two.
+    const auto part = (g.getClipBounds().toFloat() * cacheScale).getSmallestIntegerContainer().expanded (2).getIntersection (cache.getBounds());
 
     if (! part.isEmpty())
         g.drawImageTransformed (cache.getClippedImage (part),

@@ -55,23 +55,27 @@ private:
 };
 
 // An area in component coordinates as the window's pixels it covers at a
-// pixel scale, rounded outwards, inside an image's bounds.
-inline juce::RectangleList<int> physicalArea (const juce::RectangleList<int>& area, float scale, juce::Rectangle<int> imageBounds)
+// pixel scale, rounded outwards, inside an image's bounds; origin is where
+// the component sits in the window.
+inline juce::RectangleList<int> physicalArea (const juce::RectangleList<int>& area, float scale, juce::Rectangle<int> imageBounds,
+                                              juce::Point<int> origin = {})
 {
     juce::RectangleList<int> physical;
 
     for (const auto& r : area)
-        physical.add (r * scale);
+        physical.add ((r + origin) * scale);
 
     physical.clipTo (imageBounds);
     return physical;
 }
 
-// Repaints area (component coordinates) of c into canvas, an image of c's
-// size times scale; pixels outside the area keep what they had.
-inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area)
+// Repaints area (component coordinates) of c, placed at origin, into canvas,
+// the window's image at a pixel scale; pixels outside the area keep what
+// they had.
+inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area,
+                         juce::Point<int> origin = {})
 {
-    const auto physical = physicalArea (area, scale, canvas.getBounds());
+    const auto physical = physicalArea (area, scale, canvas.getBounds(), origin);
 
     if (physical.isEmpty())
         return;
@@ -82,15 +86,17 @@ inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, c
     juce::Graphics g (canvas);
     g.reduceClipRegion (physical);
     g.addTransform (juce::AffineTransform::scale (scale));
+    g.setOrigin (origin);
     c.paintEntireComponent (g, true);
 }
 
-// A whole fresh paint of c at a pixel scale, as a newly opened window shows it.
-inline juce::Image freshPaint (juce::Component& c, float scale)
+// A whole fresh paint of c at a pixel scale, as a newly opened window shows
+// it, with c placed at origin.
+inline juce::Image freshPaint (juce::Component& c, float scale, juce::Point<int> origin = {})
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
-                       juce::roundToInt ((float) c.getHeight() * scale), true);
-    repaintArea (c, image, scale, c.getLocalBounds());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (origin.x + c.getWidth()) * scale),
+                       juce::roundToInt ((float) (origin.y + c.getHeight()) * scale), true);
+    repaintArea (c, image, scale, c.getLocalBounds(), origin);
     return image;
 }
 } // namespace sobrel::test

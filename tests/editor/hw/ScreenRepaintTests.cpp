@@ -24,20 +24,20 @@ namespace
 // shape at the edge of a rectangle being repainted it may round the edge
 // pixels' coverage differently (a shape going on past the right edge keeps
 // 255/256 of the last column), so there, and only there, a repainted pixel
-// may be one unit off what a paint of the whole screen gives it.
+// may be a unit or so off what a paint of the whole screen gives it.
 class WindowPicture
 {
 public:
-    WindowPicture (juce::Component& c, float scale)
-        : component (c), pixelScale (scale), shown (freshPaint (c, scale)),
+    WindowPicture (juce::Component& c, float scale, juce::Point<int> position)
+        : component (c), pixelScale (scale), origin (position), shown (freshPaint (c, scale, position)),
           atCut ((size_t) (shown.getWidth() * shown.getHeight()), false)
     {
     }
 
     void repaint (const juce::RectangleList<int>& area)
     {
-        const auto physical = physicalArea (area, pixelScale, shown.getBounds());
-        repaintArea (component, shown, pixelScale, area);
+        const auto physical = physicalArea (area, pixelScale, shown.getBounds(), origin);
+        repaintArea (component, shown, pixelScale, area, origin);
 
         if (physical.isEmpty())
             return;
@@ -57,7 +57,7 @@ public:
 
     Comparison compareWithFreshPaint() const
     {
-        const auto fresh = freshPaint (component, pixelScale);
+        const auto fresh = freshPaint (component, pixelScale, origin);
         const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData b (fresh, juce::Image::BitmapData::readOnly);
         Comparison c;
@@ -95,6 +95,7 @@ public:
 private:
     juce::Component& component;
     float pixelScale;
+    juce::Point<int> origin;
     juce::Image shown;
     std::vector<bool> atCut; // last repainted at the edge of a repainted rectangle
 };
@@ -125,19 +126,24 @@ struct OpenEditor
 
 TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfTheSameState)
 {
+    // At its place in the editor, the screen may start part-way through a
+    // pixel (135 units at 1.5 is 202.5 pixels): its grid image is then
+    // resampled, and at a cut the renderer may leave a pixel two units off.
     struct Case
     {
         int editorWidth;
         float pixelScale;
+        bool inPlace;
     };
 
-    for (const auto& c : { Case { 1160, 1.0f }, Case { 1740, 1.5f }, Case { 1740, 2.0f }, Case { 1000, 1.5f } })
+    for (const auto& c : { Case { 1160, 1.0f, false }, Case { 1740, 1.5f, false }, Case { 1740, 2.0f, false },
+                           Case { 1000, 1.5f, false }, Case { 1740, 1.5f, true } })
     {
-        SCOPED_TRACE (testing::Message() << c.editorWidth << " wide at pixel scale " << c.pixelScale);
+        SCOPED_TRACE (testing::Message() << c.editorWidth << " wide at pixel scale " << c.pixelScale << (c.inPlace ? " in place" : ""));
         OpenEditor open (c.editorWidth);
         auto& screen = open.screen();
         auto& repaints = RepaintRecorder::install (screen);
-        WindowPicture window (screen, c.pixelScale);
+        WindowPicture window (screen, c.pixelScale, c.inPlace ? screen.getPosition() : juce::Point<int>());
         int refreshes = 0;
 
         ScreenScenario scenario (open.processor, screen);
@@ -147,7 +153,7 @@ TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfTheSameSt
             window.repaint (repaints.take());
             const auto d = window.compareWithFreshPaint();
             EXPECT_EQ (d.elsewhere, 0) << "refresh " << refreshes << " (" << what << ")";
-            EXPECT_LE (d.largestAtCut, 1) << "refresh " << refreshes << " (" << what << ")";
+            EXPECT_LE (d.largestAtCut, c.inPlace ? 2 : 1) << "refresh " << refreshes << " (" << what << ")";
         });
 
         EXPECT_GT (refreshes, 30);
