@@ -7,17 +7,13 @@
 // trace sinking away, and a new sample rate. Drives the screen by hand: its
 // refreshes, clocks, the processor's published values and the pointer.
 
-#include "editor/hw/HwScreenComponent.h"
-#include "editor/hw/ScreenGeometry.h"
 #include "processor/ParameterIds.h"
-#include "processor/PluginProcessor.h"
-
-#include "tests/toolkit/support/GestureHost.h"
-#include "tests/toolkit/support/Pointer.h"
+#include "tests/editor/hw/ScreenTestSupport.h"
 
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace sobrel::test
 {
@@ -149,31 +145,23 @@ private:
     // thread would write it.
     void feed (int samples)
     {
-        write (samples, [this]
+        std::vector<float> block ((size_t) samples);
+
+        for (auto& x : block)
         {
             const auto t = (double) sample++ / sampleRate;
-            return (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t)
-                            + 0.25 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                            + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 165.0 * t))
-                 + 0.01f * (noise.nextFloat() - 0.5f);
-        });
+            x = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t)
+                         + 0.25 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                         + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 165.0 * t))
+              + 0.01f * (noise.nextFloat() - 0.5f);
+        }
+
+        pushInput (processor, block);
     }
 
     void feedSilence (int samples)
     {
-        write (samples, [] { return 0.0f; });
-    }
-
-    template <typename Next>
-    void write (int samples, Next&& next)
-    {
-        const auto scope = processor.inputFifo.write (samples);
-
-        for (int i = 0; i < scope.blockSize1; ++i)
-            processor.inputFifoData[(size_t) (scope.startIndex1 + i)] = next();
-
-        for (int i = 0; i < scope.blockSize2; ++i)
-            processor.inputFifoData[(size_t) (scope.startIndex2 + i)] = next();
+        pushInput (processor, std::vector<float> ((size_t) samples, 0.0f));
     }
 
     hw::ScreenPlot plot() const
