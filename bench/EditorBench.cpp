@@ -3,20 +3,15 @@
 // screen's grid, the meter's face) against one right after a resize, which
 // draws those again. Knob frames stay decoded across sizes either way.
 
+#include "bench/IsolatedHome.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
-#include "tests/editor/support/IsolatedEditorEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// Editors read the shared settings file: keep the user's out of it.
-void isolateHome()
-{
-    static const sobrel::test::IsolatedEditorEnvironment isolation;
-    juce::ignoreUnused (isolation);
-}
+using sobrel::bench::isolateHome;
 
 void editorOpen (benchmark::State& state)
 {

@@ -1,9 +1,13 @@
 // The spectrum screen's work per display frame: draining the input FIFO, the
-// analysis when enough samples arrived, and painting the trace, humps and
-// texts. Reported as a fraction of a 60 Hz frame (16.7 ms).
+// analysis when enough samples arrived, and repainting what the refresh asked
+// for, as the host's window does it: the screen and the six value boxes that
+// sit on it, clipped to the area requested. Reported as a fraction of a 60 Hz
+// frame (16.7 ms).
 
-#include "editor/hw/HwScreenComponent.h"
+#include "bench/IsolatedHome.h"
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/RepaintRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +22,9 @@ constexpr double sampleRate = 48000.0;
 struct ScreenBenchSetup
 {
     SobrelAudioProcessor processor;
-    std::unique_ptr<sobrel::hw::HwScreenComponent> screen;
+    std::unique_ptr<SobrelAudioProcessorEditor> editor;
+    sobrel::hw::HwScreenComponent* screen = nullptr;
+    sobrel::test::RepaintRecorder* repaints = nullptr;
     std::vector<float> input;
     size_t position = 0;
     juce::Image canvas;
@@ -27,13 +33,14 @@ struct ScreenBenchSetup
     ScreenBenchSetup (int editorWidth, float physicalScale)
         : pixelScale (physicalScale)
     {
+        sobrel::bench::isolateHome();
         processor.prepareToPlay (sampleRate, 512);
-        screen = std::make_unique<sobrel::hw::HwScreenComponent> (processor);
 
-        // The editor's layout: the screen is 980 x 200 design units at (90, 30).
-        const auto s = (float) editorWidth / 1160.0f;
-        screen->uiScale = s;
-        screen->setBounds (0, 0, juce::roundToInt (980.0f * s), juce::roundToInt (200.0f * s));
+        // The editor lays the screen out and puts the value boxes on it.
+        editor = std::make_unique<SobrelAudioProcessorEditor> (processor);
+        editor->setSize (editorWidth, juce::roundToInt ((float) editorWidth / 1.8125f));
+        screen = &editor->screen;
+        repaints = &sobrel::test::RepaintRecorder::install (*screen);
         canvas = juce::Image (juce::Image::ARGB,
                               juce::roundToInt ((float) screen->getWidth() * physicalScale),
                               juce::roundToInt ((float) screen->getHeight() * physicalScale), true);
@@ -57,6 +64,12 @@ struct ScreenBenchSetup
         processor.parameters.getRawParameterValue (sobrel::ids::clip)->store (0.5f);
     }
 
+    ~ScreenBenchSetup()
+    {
+        editor.reset();
+        processor.releaseResources();
+    }
+
     void feed (int samples)
     {
         const auto scope = processor.inputFifo.write (samples);
@@ -72,11 +85,16 @@ struct ScreenBenchSetup
         copy (scope.startIndex2, scope.blockSize2);
     }
 
-    void paint()
+    // What the window repaints after a refresh.
+    void paintRequested()
     {
-        juce::Graphics g (canvas);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
-        screen->paint (g);
+        sobrel::test::repaintArea (*screen, canvas, pixelScale, repaints->take());
+    }
+
+    // The whole screen with its boxes, as after a resize or an uncovering.
+    void paintAll()
+    {
+        sobrel::test::repaintArea (*screen, canvas, pixelScale, screen->getLocalBounds());
     }
 };
 
@@ -110,7 +128,7 @@ void BM_ScreenFrame (benchmark::State& state)
     {
         setup.feed (samplesPerFrame);
         setup.screen->onVBlank();
-        setup.paint();
+        setup.paintRequested();
     }
 
     FrameShare share (state);
@@ -119,7 +137,7 @@ void BM_ScreenFrame (benchmark::State& state)
     {
         setup.feed (samplesPerFrame);
         setup.screen->onVBlank();
-        setup.paint();
+        setup.paintRequested();
     }
 }
 
@@ -138,7 +156,8 @@ void BM_ScreenRefresh (benchmark::State& state)
     }
 }
 
-// The paint alone, the grid image already made.
+// A whole repaint of the screen and its boxes alone, the grid image already
+// made.
 void BM_ScreenPaint (benchmark::State& state)
 {
     ScreenBenchSetup setup ((int) state.range (0), (float) state.range (1));
@@ -149,11 +168,11 @@ void BM_ScreenPaint (benchmark::State& state)
         setup.screen->onVBlank();
     }
 
-    setup.paint();
+    setup.paintAll();
     FrameShare share (state);
 
     for (auto _ : state)
-        setup.paint();
+        setup.paintAll();
 }
 } // namespace
 

@@ -14,17 +14,28 @@ namespace sobrel::hw
 // draws it in component coordinates of a width x height component; it runs
 // when there is no image yet or g's pixel scale differs from cacheScale.
 // Whoever owns the cache drops it on a resize. Returns true when it drew.
+// An opaque layer (one that paints every pixel of its area) is kept without
+// alpha, which is copied rather than blended when drawn, whenever its size in
+// pixels is whole; otherwise its last column or row is only partly covered
+// and keeps that in its alpha.
 template <typename PaintLayer>
 bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale, int width, int height,
-                       PaintLayer&& paintLayer)
+                       PaintLayer&& paintLayer, bool opaque = false)
 {
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const bool render = ! cache.isValid() || ! orlen5::compat::approximatelyEqual (cacheScale, scale);
 
     if (render)
     {
+        const auto whole = [scale] (int length)
+        {
+            const auto pixels = (float) length * scale;
+            return pixels == std::floor (pixels);
+        };
+
+        const auto format = opaque && whole (width) && whole (height) ? juce::Image::RGB : juce::Image::ARGB;
         cacheScale = scale;
-        cache = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) width * scale)),
+        cache = juce::Image (format, juce::jmax (1, (int) std::ceil ((float) width * scale)),
                              juce::jmax (1, (int) std::ceil ((float) height * scale)), true, juce::NativeImageType());
 
         juce::Graphics layer (cache);
@@ -32,8 +43,18 @@ bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale,
         paintLayer (layer);
     }
 
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / cacheScale));
+    if (g.isClipEmpty())
+        return render;
+
+    // Only the pixels under the clip: the framework would otherwise cut the
+    // whole image to the area being repainted, row by row. Where the
+    // component starts part-way through a pixel the image is resampled, and
+    // the part's own edges must stay clear of the clip by a pixel or two.
+    const auto part = (g.getClipBounds().toFloat() * cacheScale).getSmallestIntegerContainer().expanded (2).getIntersection (cache.getBounds());
+
+    if (! part.isEmpty())
+        g.drawImageTransformed (cache.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (1.0f / cacheScale));
 
     return render;
 }

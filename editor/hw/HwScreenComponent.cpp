@@ -1,5 +1,6 @@
 #include "editor/hw/HwScreenComponent.h"
 
+#include "editor/hw/FifoDrain.h"
 #include "editor/hw/ScreenGeometry.h"
 #include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace sobrel::hw
 {
@@ -22,6 +22,11 @@ constexpr float floorDb = -90.0f;
 constexpr float rangeDb = 66.0f;
 constexpr float soundingSubLevel = 0.0001f;
 constexpr juce::uint32 transientGraceMs = 40;
+
+// The renderer clips every shape it fills against each rectangle of the
+// area being repainted, so a handful of rectangles, a little larger than
+// needed, cost less than the dozens that would fit the changes exactly.
+constexpr int maxRepaintRects = 8;
 
 juce::RangedAudioParameter& detectParameterOf (SobrelAudioProcessor& p)
 {
@@ -187,34 +192,19 @@ void HwScreenComponent::updateTexts()
 
 void HwScreenComponent::drainInputFifo()
 {
-    auto& fifo = audioProcessor.inputFifo;
-    const std::lock_guard<std::mutex> lock (audioProcessor.inputFifoLock);
-    const auto& data = audioProcessor.inputFifoData;
-
-    // Before the first prepare the storage is empty and nothing can be ready.
-    if (data.size() < (size_t) fifo.getTotalSize())
-        return;
-
     // The FIFO carries the host's input as it arrived; a NaN or an infinity
     // would stay in the smoothed trace for good.
-    const auto append = [this, &data] (int start, int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto sample = data[(size_t) (start + i)];
-            inputRing[(size_t) ringWriteIndex] = std::isfinite (sample) ? sample : 0.0f;
-            ringWriteIndex = (ringWriteIndex + 1) & (fftSize - 1);
-        }
+    drainInBlocks (audioProcessor.inputFifo, audioProcessor.inputFifoLock, audioProcessor.inputFifoData, drainBlockSize,
+                   [this] (const float* samples, int count)
+                   {
+                       for (int i = 0; i < count; ++i)
+                       {
+                           inputRing[(size_t) ringWriteIndex] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+                           ringWriteIndex = (ringWriteIndex + 1) & (fftSize - 1);
+                       }
 
-        samplesSinceFft += count;
-    };
-
-    while (fifo.getNumReady() > 0)
-    {
-        const auto scope = fifo.read (juce::jmin (fifo.getNumReady(), drainBlockSize));
-        append (scope.startIndex1, scope.blockSize1);
-        append (scope.startIndex2, scope.blockSize2);
-    }
+                       samplesSinceFft += count;
+                   });
 }
 
 void HwScreenComponent::analyse()
@@ -274,10 +264,24 @@ bool HwScreenComponent::transientShowing (juce::uint32 graceMs) const
     return transientText.isNotEmpty() && (juce::int32) (clock() - (transientUntilMs + graceMs)) < 0;
 }
 
+void HwScreenComponent::readProcessor()
+{
+    for (size_t k = 0; k < (size_t) screenSlots; ++k)
+    {
+        const auto hz = audioProcessor.slotSubHz[k].load (std::memory_order_relaxed);
+        const bool locked = audioProcessor.slotState[k].load (std::memory_order_relaxed) == 2 && hz > 0.0f;
+        seenSlots[k] = { locked, locked ? hz : 0.0f };
+    }
+
+    seenSubLevel = audioProcessor.subLevel.load (std::memory_order_relaxed);
+    seenClip = param (clipValue);
+}
+
 void HwScreenComponent::decideRepaint()
 {
+    readProcessor();
     const bool transient = transientShowing (transientGraceMs);
-    const bool subSounding = audioProcessor.subLevel.load (std::memory_order_relaxed) > soundingSubLevel;
+    const bool subSounding = seenSubLevel > soundingSubLevel;
 
     if (! subSounding && ! transient && ! needsRepaint)
     {
@@ -303,7 +307,30 @@ void HwScreenComponent::decideRepaint()
 void HwScreenComponent::requestRepaint()
 {
     ++repaintRequests;
-    repaint();
+
+    // Only what differs from the picture last asked for, and whatever was
+    // drawn since from a newer state, is drawn again.
+    const auto picture = currentPicture();
+
+    if (pictureRequested)
+        addChangedAreas (requestedPicture, picture, repaintArea);
+    else
+        repaintArea.addAll();
+
+    repaintArea.addFrom (drawnSinceRequest);
+    drawnSinceRequest.clear();
+    requestedPicture = picture;
+    pictureRequested = true;
+
+    repaintArea.reduceTo (maxRepaintRects);
+
+    if (repaintArea.coversAll())
+        repaint();
+    else
+        for (const auto& area : repaintArea)
+            repaint (area);
+
+    repaintArea.clear();
 }
 
 void HwScreenComponent::resized()

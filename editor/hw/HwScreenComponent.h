@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/hw/KeyboardFocusComponent.h"
+#include "editor/hw/ScreenChanges.h"
+#include "editor/hw/ScreenPicture.h"
 #include "toolkit/ui/Feel.h"
 #include "toolkit/ui/GestureCoalescer.h"
 #include "toolkit/ui/HostModifiers.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SobrelAudioProcessor;
@@ -30,7 +33,9 @@ orlen5::ui::FeelSpec detectFeel();
 // shaded, a glowing hump per locked generator slot, a clip bar, and two
 // header texts (the mode on the left, the preset or a short readout on the
 // right). It refreshes on the display's vertical blank, at most every
-// 12.5 ms, and repaints only when something it shows has changed.
+// 12.5 ms, and repaints only when something it shows has changed, and then
+// only where it changed: the value boxes in its top band are left alone
+// unless the whole screen is drawn again.
 //
 // The line is a control of its own: drag, reset, wheel and arrow steps on
 // Detect, each one host gesture. Before it opens a gesture it calls
@@ -42,7 +47,7 @@ class HwScreenComponent : public KeyboardFocusComponent<juce::Component>,
 public:
     static constexpr int fftOrder = 13;
     static constexpr int fftSize = 1 << fftOrder;
-    static constexpr int numDisplayPoints = 220;
+    static constexpr int numDisplayPoints = screenDisplayPoints;
     static constexpr int drainBlockSize = 1024;
     static constexpr int samplesPerAnalysis = 2048;
 
@@ -69,8 +74,8 @@ public:
     void setRefreshClock (std::function<double()> secondsClock);
     void setHostModifiers (const orlen5::ui::HostModifiers& newModifiers) { modifiers = newModifiers; }
 
-    // How many repaints the screen has asked for; a repaint of a component
-    // that is not on screen leaves no other trace.
+    // How many refreshes have repainted what changed; a repaint of a
+    // component that is not on screen leaves no other trace.
     int repaintRequestCount() const noexcept { return repaintRequests; }
 
     void mouseExit (const juce::MouseEvent&) override;
@@ -133,16 +138,37 @@ private:
     void drainInputFifo();
     void analyse();
     void decideRepaint();
+    void readProcessor();
     void requestRepaint();
     bool transientShowing (juce::uint32 graceMs) const;
 
     bool isOnLine (juce::Point<float> position) const;
+    bool wheelRunGoesOn (juce::Point<float> position) const;
     void callInteractionHook();
     void resetDetect();
     void stepDetect (int steps, bool fine);
 
     // The static grid, in component coordinates (cached in gridCache).
     void paintGrid (juce::Graphics&);
+
+    // What the screen shows now, and drawing it.
+    ScreenPicture currentPicture() const;
+    void paintPicture (juce::Graphics&, const ScreenPicture&);
+
+    // The processor's slots, sub level and clip as the last refresh read
+    // them: painted as read then, so what a repaint covers and what it draws
+    // agree whenever the window gets round to it.
+    std::array<ScreenSlot, screenSlots> seenSlots {};
+    float seenSubLevel = 0.0f;
+    float seenClip = 0.0f;
+
+    // The picture the last repaint request was made for, whatever has been
+    // drawn since from a newer state (see paint), and the area being asked
+    // for (kept here so that asking never allocates).
+    ScreenPicture requestedPicture;
+    bool pictureRequested = false;
+    ScreenDirtyArea drawnSinceRequest;
+    ScreenDirtyArea repaintArea;
 
     // Which transform bin each display point reads, worked out again only
     // when the sample rate changes.
@@ -152,6 +178,11 @@ private:
     // The parameter values the header texts were last made from: the texts
     // are made again only when one of them changes. NaN: never made.
     std::array<float, numParamValues> textSources;
+
+    // Where the pointer was for the wheel run in progress. A notch moves the
+    // line about as far as the line can be grabbed from, so a run that began
+    // on the line follows it for as long as the pointer stays put.
+    std::optional<juce::Point<float>> wheelRunAt;
 
     orlen5::ui::MillisecondClock clock = orlen5::ui::systemMillisecondClock();
     std::function<double()> refreshClock;

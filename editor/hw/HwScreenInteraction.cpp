@@ -38,6 +38,11 @@ bool HwScreenComponent::isOnLine (juce::Point<float> position) const
     return plot.contains (position) && std::abs (position.x - plot.xForHz (detectHz)) < lineGrabDistance * uiScale;
 }
 
+bool HwScreenComponent::wheelRunGoesOn (juce::Point<float> position) const
+{
+    return wheelRunAt.has_value() && *wheelRunAt == position && coalescer.isGestureOpen();
+}
+
 void HwScreenComponent::callInteractionHook()
 {
     // A copy, so the hook may replace or clear itself.
@@ -54,6 +59,7 @@ void HwScreenComponent::endDetectGesture()
         return;
 
     wheelStepper.remainder = 0.0f;
+    wheelRunAt.reset();
 
     if (dragging)
     {
@@ -173,9 +179,10 @@ void HwScreenComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::M
     // over the screen but away from the line does nothing at all.
     setFocusRing (false);
 
-    if (dragging || ! isOnLine (e.position))
+    if (dragging || ! (isOnLine (e.position) || wheelRunGoesOn (e.position)))
         return;
 
+    wheelRunAt = e.position;
     const int steps = wheelStepper.step (wheel, e.eventTime);
 
     if (steps == 0)
@@ -204,7 +211,13 @@ bool HwScreenComponent::keyPressed (const juce::KeyPress& key)
         return false;
 
     if (! dragging)
+    {
+        // Keys that start a run of their own leave no wheel run to go on with.
+        if (! coalescer.isGestureOpen())
+            wheelRunAt.reset();
+
         stepDetect (direction, mods.isShiftDown());
+    }
 
     return true;
 }
@@ -215,7 +228,10 @@ void HwScreenComponent::mouseExit (const juce::MouseEvent&)
     coalescer.endNow();
 
     if (safe != nullptr)
+    {
         wheelStepper.remainder = 0.0f;
+        wheelRunAt.reset();
+    }
 }
 
 void HwScreenComponent::focusLost (FocusChangeType cause)

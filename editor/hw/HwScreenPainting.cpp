@@ -1,5 +1,7 @@
 #include "editor/hw/HwScreenComponent.h"
 
+#include "editor/hw/ScreenChanges.h"
+
 #include "editor/assets/HwPalette.h"
 #include "editor/hw/CachedLayer.h"
 #include "editor/hw/FocusRing.h"
@@ -28,7 +30,6 @@ const juce::Colour modeColour { 0xFFE8DCC8u };
 const juce::Colour presetColour { 0xFFC8B69Du };
 
 constexpr float gridFrequencies[] = { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f, 1000.0f };
-constexpr float humpScale[] = { 1.0f, 0.7f, 0.7f };
 
 juce::String gridLabel (float hz)
 {
@@ -44,17 +45,6 @@ void verticalLine (juce::Graphics& g, float x, const ScreenPlot& plot)
 
     if (bottom > top)
         g.fillRect (juce::Rectangle<float> (std::trunc (x), top, 1.0f, bottom - top));
-}
-
-// The sub's level on the humps' scale: -54 dB at the floor, +3 dB at the top.
-// A level that is not a finite positive number counts as none.
-float humpLevel (float subLevel)
-{
-    if (! std::isfinite (subLevel) || ! (subLevel > 0.0f))
-        return 0.0f;
-
-    const auto db = juce::jmax (20.0f * std::log10 (subLevel), -60.0f);
-    return juce::jlimit (0.0f, 1.0f, (db + 54.0f) / 57.0f);
 }
 } // namespace
 
@@ -85,29 +75,54 @@ void HwScreenComponent::paintGrid (juce::Graphics& g)
     }
 }
 
+ScreenPicture HwScreenComponent::currentPicture() const
+{
+    ScreenPicture p;
+    p.width = (float) getWidth();
+    p.height = (float) getHeight();
+    p.scale = uiScale;
+    p.levels = displayLevels;
+    p.detectHz = detectHz;
+    p.dragging = dragging;
+    p.slots = seenSlots;
+    p.subLevel = seenSubLevel;
+    p.clip = seenClip;
+    p.modeText = modeText;
+    p.rightText = transientShowing (0) ? transientText : presetText;
+    p.focusRing = showFocusRing && hasKeyboardFocus (false);
+    return p;
+}
+
 void HwScreenComponent::paint (juce::Graphics& g)
 {
-    const auto s = uiScale;
-    const auto plot = screenPlot ((float) getWidth(), (float) getHeight(), s);
-    const auto yb = plot.baseline();
-    // 1. The static grid, drawn once per size and pixel scale.
-    paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); });
+    const auto picture = currentPicture();
+    paintPicture (g, picture);
 
-    const auto font = orlen5::brandFont (11.0f * s, false);
-    g.setFont (font);
+    // Drawn from a state newer than the one last asked for: the next
+    // repaint must cover it too, wherever this paint was clipped.
+    if (pictureRequested)
+        addChangedAreas (requestedPicture, picture, drawnSinceRequest);
+}
+
+void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
+{
+    const auto s = p.scale;
+    const auto plot = p.plot();
+    const auto fontHeight = p.fontHeight();
+
+    // Text and small shapes wholly outside the clip are not even laid out.
+    const auto inClip = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
+
+    // 1. The static grid, drawn once per size and pixel scale. It covers the
+    //    whole screen, so it is copied rather than blended where it can be.
+    paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); },
+                      true);
+
+    g.setFont (orlen5::brandFont (fontHeight, false));
 
     // 2. The spectrum.
     {
-        juce::Path spectrum;
-        spectrum.startNewSubPath (plot.left, yb);
-        const auto span = plot.height - 30.0f;
-
-        for (int i = 0; i < numDisplayPoints; ++i)
-            spectrum.lineTo (plot.left + (float) i / (numDisplayPoints - 1) * plot.width,
-                             yb - displayLevels[(size_t) i] * span);
-
-        spectrum.lineTo (plot.right(), yb);
-        spectrum.closeSubPath();
+        const auto spectrum = spectrumPath (plot, p.levels);
         g.setColour (spectrumFill);
         g.fillPath (spectrum);
         g.setColour (spectrumStroke);
@@ -115,82 +130,75 @@ void HwScreenComponent::paint (juce::Graphics& g)
     }
 
     // 3. The band below Detect and its line.
-    const auto xd = plot.xForHz (detectHz);
+    const auto xd = plot.xForHz (p.detectHz);
     g.setColour (detectShade);
     g.fillRect (juce::Rectangle<float> (plot.left, plot.top, xd - plot.left, plot.height - 16.0f));
 
-    const auto lineColour = detectLine.withAlpha (dragging ? 1.0f : 0.85f);
-    g.setColour (lineColour);
+    g.setColour (detectLine.withAlpha (p.dragging ? 1.0f : 0.85f));
     verticalLine (g, xd, plot);
-    g.drawText ("DETECT", juce::Rectangle<float> (juce::jmin (xd + 6.0f, plot.right() - 120.0f), plot.top + 6.0f, 114.0f, 14.0f),
-                juce::Justification::centredLeft, true);
+
+    if (inClip (textArea (detectLabelBox (plot, xd), fontHeight)))
+        g.drawText ("DETECT", detectLabelBox (plot, xd), juce::Justification::centredLeft, true);
 
     // 4. A hump per locked generator slot at its sub, with a tick at the
     //    fundamental it follows.
-    const auto subLevel = audioProcessor.subLevel.load (std::memory_order_relaxed);
-    const bool subPresent = std::isfinite (subLevel) && subLevel > 0.0f;
-    const auto hl = humpLevel (subLevel);
-
-    for (size_t k = 0; k < 3; ++k)
+    for (int k = 0; k < screenSlots; ++k)
     {
-        const auto f = audioProcessor.slotSubHz[k].load (std::memory_order_relaxed);
+        const auto& slot = p.slots[(size_t) k];
 
-        if (audioProcessor.slotState[k].load (std::memory_order_relaxed) != 2 || ! (f > 0.0f))
+        if (! slot.locked)
             continue;
 
-        const auto xFundamental = plot.xForHz (2.0f * f);
+        const auto f = slot.subHz;
         g.setColour (fundamentalColour);
-        g.fillRect (juce::Rectangle<float> (std::trunc (xFundamental), yb - 24.0f, 1.0f, 20.0f));
-        g.drawText (screenFrequencyText (2.0f * f), juce::Rectangle<float> (xFundamental - 16.0f, yb - 38.0f, 32.0f, 12.0f),
-                    juce::Justification::centred, true);
+        g.fillRect (fundamentalTick (plot, 2.0f * f));
 
-        if (! subPresent)
+        if (inClip (textArea (fundamentalLabelBox (plot, 2.0f * f), fontHeight)))
+            g.drawText (screenFrequencyText (2.0f * f), fundamentalLabelBox (plot, 2.0f * f), juce::Justification::centred, true);
+
+        if (! subPresent (p.subLevel))
             continue;
 
-        const auto hk = (plot.height - 34.0f) * hl * humpScale[k];
-        const auto xf = plot.xForHz (f);
-        juce::Path hump;
-        hump.startNewSubPath (plot.xForHz (0.72f * f), yb);
-        hump.quadraticTo (xf - 12.0f, yb - 0.12f * hk, xf, yb - hk);
-        hump.quadraticTo (xf + 13.0f, yb - 0.12f * hk, plot.xForHz (1.42f * f), yb);
-        g.setColour (humpFill);
-        g.fillPath (hump);
-        g.setColour (humpStroke);
-        g.strokePath (hump, juce::PathStrokeType (2.0f));
+        const auto hk = humpHeight (plot, p.subLevel, k);
 
-        if (k == 0 && hk > 12.0f)
-            g.drawText (screenFrequencyText (f) + " Hz  SUB", juce::Rectangle<float> (xf - 46.0f, yb - hk - 16.0f, 96.0f, 13.0f),
-                        juce::Justification::centred, true);
+        if (inClip (humpHull (plot, f, hk).expanded (humpOutlineReach)))
+        {
+            const auto hump = humpPath (plot, f, hk);
+            g.setColour (humpFill);
+            g.fillPath (hump);
+            g.setColour (humpStroke);
+            g.strokePath (hump, juce::PathStrokeType (2.0f));
+        }
+
+        g.setColour (humpStroke);
+
+        if (humpLabelled (k, hk) && inClip (textArea (humpLabelBox (plot, f, hk), fontHeight)))
+            g.drawText (screenFrequencyText (f) + " Hz  SUB", humpLabelBox (plot, f, hk), juce::Justification::centred, true);
     }
 
     // 5. The clip bar grows upward from just below the DETECT label.
-    const auto clip = param (clipValue);
-
-    if (clip > 0.001f && hl > 0.02f)
+    if (clipBarShown (p.clip, p.subLevel))
     {
-        const auto c = clip * hl;
-        g.setColour (clipColour.withAlpha ((juce::uint8) juce::roundToInt (juce::jmin (1.0f, 0.5f + 0.4f * clip) * 255.0f)));
-        g.fillRect (juce::Rectangle<float> (plot.right() - 5.0f, plot.top + 6.0f + 40.0f * (1.0f - c), 3.0f, 40.0f * c + 2.0f));
+        g.setColour (clipColour.withAlpha ((juce::uint8) juce::roundToInt (juce::jmin (1.0f, 0.5f + 0.4f * p.clip) * 255.0f)));
+        g.fillRect (clipBar (plot, p.clip, p.subLevel));
     }
 
     // 6. The header texts.
     g.setColour (modeColour);
-    g.drawText (modeText, juce::Rectangle<float> (plot.left + 8.0f * s, plot.top, juce::jmax (0.0f, plot.right() - plot.left - 8.0f * s), 18.0f * s),
-                juce::Justification::centredLeft, true);
+
+    if (inClip (textArea (modeTextBox (plot, s), fontHeight)))
+        g.drawText (p.modeText, modeTextBox (plot, s), juce::Justification::centredLeft, true);
 
     g.setColour (presetColour);
-    g.drawText (transientShowing (0) ? transientText : presetText,
-                juce::Rectangle<float> (plot.left + 370.0f * s, plot.top,
-                                        juce::jmax (0.0f, juce::jmax (0.0f, plot.right() - plot.left - 370.0f * s) - 8.0f * s), 18.0f * s),
-                juce::Justification::centredRight, true);
+
+    if (inClip (textArea (rightTextBox (plot, s), fontHeight)))
+        g.drawText (p.rightText, rightTextBox (plot, s), juce::Justification::centredRight, true);
 
     // 7. The focus ring, for keyboard users only.
-    if (showFocusRing && hasKeyboardFocus (false))
+    if (p.focusRing)
     {
         g.setColour (focusRingColour);
-        g.drawRect (juce::Rectangle<float> (plot.left + 0.5f, plot.top + 0.5f,
-                                            juce::jmax (0.0f, plot.width - 1.0f), juce::jmax (0.0f, plot.height - 1.0f)),
-                    1.0f);
+        g.drawRect (focusRingOutline (plot), 1.0f);
     }
 }
 } // namespace sobrel::hw

@@ -2,45 +2,59 @@
 
 #include "editor/FactoryPresets.h"
 
+#include <array>
 #include <cmath>
 
 namespace sobrel::hw
 {
+// The header texts are made again at every refresh after a parameter moved,
+// many times a second during a drag: they are handed out as copies of
+// strings made once, which costs no allocation.
+
 juce::String screenModeText (float power, float overrideOn, float subSolo)
 {
+    static const juce::String powerOff ("POWER OFF");
+    static const juce::String modes[2][2] = {
+        { "AUTO TRACKING  /  OVERRIDE STANDBY", "AUTO TRACKING  /  OVERRIDE STANDBY  /  SUB SOLO" },
+        { "MANUAL", "MANUAL  /  SUB SOLO" }
+    };
+
     if (power < 0.5f)
-        return "POWER OFF";
+        return powerOff;
 
-    juce::String text = overrideOn > 0.5f ? "MANUAL" : "AUTO TRACKING  /  OVERRIDE STANDBY";
-
-    if (subSolo > 0.5f)
-        text << "  /  SUB SOLO";
-
-    return text;
+    return modes[overrideOn > 0.5f ? 1 : 0][subSolo > 0.5f ? 1 : 0];
 }
 
 juce::String screenPresetText (float blend, float detectHz, float resonance, float clip, float outputDb,
                                float chip1On, float chip2On, float chip3On)
 {
+    static const juce::String custom ("Custom"), defaults ("Default");
+    static const auto rowTexts = []
+    {
+        std::array<juce::String, presets::numFactoryPresets> texts;
+
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = juce::String (presets::factory[i].source) + " / " + presets::factory[i].name;
+
+        return texts;
+    }();
+
     const bool generatorsOn = chip1On >= 0.5f && chip2On >= 0.5f && chip3On >= 0.5f;
 
     if (! generatorsOn)
-        return "Custom";
+        return custom;
 
     const int row = presets::matchFactory (blend, detectHz, resonance, clip, outputDb, chip1On, chip2On, chip3On);
 
     if (row >= 0)
-    {
-        const auto& preset = presets::factory[(size_t) row];
-        return juce::String (preset.source) + " / " + preset.name;
-    }
+        return rowTexts[(size_t) row];
 
     // Only the untouched defaults count; the output trim gets the same slack
     // as in the factory match.
     if (blend == 0.5f && detectHz == 350.0f && resonance == 0.0f && clip == 0.0f && std::abs (outputDb) < 0.0051f)
-        return "Default";
+        return defaults;
 
-    return "Custom";
+    return custom;
 }
 
 juce::String screenFrequencyText (float hz)

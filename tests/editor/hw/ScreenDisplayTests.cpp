@@ -1,12 +1,15 @@
 #include "tests/editor/hw/ScreenTestSupport.h"
 
 #include "editor/assets/HwPalette.h"
+#include "editor/hw/FifoDrain.h"
 #include "editor/hw/ScreenTexts.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/RealtimeGuard.h"
 
-#include <atomic>
 #include <cmath>
-#include <thread>
+#include <future>
+#include <map>
+#include <mutex>
 
 using namespace sobrel::test;
 using sobrel::hw::HwScreenComponent;
@@ -240,61 +243,90 @@ TEST_F (ScreenFixture, DrainsAFullFifoInOneRefreshKeepingTheNewestSamplesInOrder
         ASSERT_EQ (screen->inputRing[(size_t) ((screen->ringWriteIndex + i) % ringSize)], (float) (16383 - ringSize + i)) << i;
 }
 
-TEST_F (ScreenFixture, DrainsUnderTheFifoLockInBlocksOf1024)
+TEST (ScreenFifoDrain, HoldsTheLockThroughTheWholeDrainAndHandsOverBlocksOf1024InOrder)
 {
-    // A second thread watches the FIFO empty: each time it sees the ready
-    // count drop part-way through a drain, the lock must be held, and the
-    // count must have dropped by whole blocks of 1024.
-    int conclusive = 0;
-    std::atomic<bool> lockFreeMidDrain { false }, oddStep { false };
+    // A full FIFO whose storage wraps: 16383 samples from position 5000.
+    constexpr int capacity = 16384;
+    juce::AbstractFifo fifo (capacity);
+    std::vector<float> storage ((size_t) capacity);
+    std::mutex lock;
 
-    for (int round = 0; round < 400 && conclusive < 5; ++round)
+    fifo.finishedWrite (5000); // moves both ends on; nothing to read yet
+    fifo.finishedRead (5000);
     {
-        ASSERT_EQ (pushInput (processor, std::vector<float> (16383, 0.25f)), 16383);
-        std::atomic<bool> go { false }, done { false };
-        std::atomic<int> seen { 0 };
-
-        std::thread watcher ([&]
-        {
-            go = true;
-            while (! done)
-            {
-                const int ready = processor.inputFifo.getNumReady();
-
-                if (ready > 0 && ready < 16383)
-                {
-                    if ((16383 - ready) % 1024 != 0)
-                        oddStep = true;
-
-                    if (processor.inputFifoLock.try_lock())
-                    {
-                        // Ready count may have moved on since; only a drain
-                        // still under way proves anything.
-                        if (processor.inputFifo.getNumReady() == ready && ready > 0)
-                            lockFreeMidDrain = true;
-
-                        processor.inputFifoLock.unlock();
-                    }
-                    else
-                    {
-                        ++seen;
-                    }
-                    return;
-                }
-            }
-        });
-
-        while (! go) {}
-        screen->onVBlank();
-        done = true;
-        watcher.join();
-        conclusive += seen.load();
-        ASSERT_EQ (processor.inputFifo.getNumReady(), 0);
+        const auto write = fifo.write (capacity - 1);
+        float next = 0.0f;
+        for (int i = 0; i < write.blockSize1; ++i) storage[(size_t) (write.startIndex1 + i)] = next++;
+        for (int i = 0; i < write.blockSize2; ++i) storage[(size_t) (write.startIndex2 + i)] = next++;
+        ASSERT_GT (write.blockSize2, 0) << "the storage wraps";
     }
 
-    EXPECT_FALSE (lockFreeMidDrain);
-    EXPECT_FALSE (oddStep);
-    EXPECT_GT (conclusive, 0) << "the watcher never caught a drain in progress";
+    // Another thread tries the lock during every hand-over: it must be held.
+    const auto heldElsewhere = [&lock]
+    {
+        return std::async (std::launch::async, [&lock]
+        {
+            if (! lock.try_lock())
+                return true;
+            lock.unlock();
+            return false;
+        }).get();
+    };
+
+    std::vector<float> received;
+    std::vector<int> readyBefore, counts;
+    bool alwaysHeld = true;
+
+    sobrel::hw::drainInBlocks (fifo, lock, storage, 1024, [&] (const float* samples, int count)
+    {
+        alwaysHeld = alwaysHeld && heldElsewhere();
+        readyBefore.push_back (fifo.getNumReady());
+        counts.push_back (count);
+        received.insert (received.end(), samples, samples + count);
+    });
+
+    EXPECT_TRUE (alwaysHeld);
+    EXPECT_EQ (fifo.getNumReady(), 0);
+    ASSERT_EQ (received.size(), (size_t) (capacity - 1));
+    for (size_t i = 0; i < received.size(); ++i)
+        ASSERT_EQ (received[i], (float) i) << i;
+
+    // Every read starts after whole blocks of 1024 and takes at most 1024;
+    // one of them is handed over in two parts where the storage wraps.
+    std::map<int, int> perRead;
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        EXPECT_EQ ((capacity - 1 - readyBefore[i]) % 1024, 0) << "read " << i << " started mid-block";
+        perRead[readyBefore[i]] += counts[i];
+    }
+    EXPECT_EQ (perRead.size(), (size_t) 16);
+    EXPECT_EQ (counts.size(), (size_t) 17);
+    for (const auto& [ready, count] : perRead)
+        EXPECT_EQ (count, juce::jmin (ready, 1024)) << ready;
+
+    // Storage not yet prepared is not read, whatever the FIFO says.
+    std::vector<float> unprepared;
+    fifo.write (10);
+    int calls = 0;
+    sobrel::hw::drainInBlocks (fifo, lock, unprepared, 1024, [&] (const float*, int) { ++calls; });
+    EXPECT_EQ (calls, 0);
+    EXPECT_EQ (fifo.getNumReady(), 10);
+}
+
+TEST_F (ScreenFixture, DrainsUnderTheFifoLockInBlocksOf1024)
+{
+    screen->onVBlank(); // texts settle
+
+    // The screen drains through the helper above; the whole of a full FIFO,
+    // 16 blocks, under one taking of the lock.
+    ASSERT_EQ (pushInput (processor, std::vector<float> (16383, 0.25f)), 16383);
+    RealtimeGuard guard;
+    screen->onVBlank();
+    const auto locks = guard.locks();
+
+    EXPECT_EQ (locks, 1u);
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 0);
+    EXPECT_EQ (screen->inputRing[(size_t) ((screen->ringWriteIndex + ringSize - 1) % ringSize)], 0.25f);
 }
 
 TEST_F (ScreenFixture, UnitSineAtABinCentreReachesTheLevelOfItsMagnitude)
@@ -725,4 +757,35 @@ TEST_F (ScreenFixture, ZeroSizeAndHighPixelScalePaint)
 
     screen->setBounds (0, 0, width + 10, height);
     EXPECT_TRUE (screen->gridCache.isNull());
+}
+
+TEST_F (ScreenFixture, APixelThatTheScreenOnlyPartlyCoversIsOnlyPartlyPainted)
+{
+    // 845 x 173 units at a pixel scale of 1.5 end half-way through the last
+    // pixel column and row; 844 x 172 end on whole pixels.
+    struct Case
+    {
+        int w, h;
+        bool split;
+    };
+
+    for (const auto& c : { Case { 845, 173, true }, Case { 844, 172, false } })
+    {
+        SCOPED_TRACE (c.w);
+        screen->setBounds (0, 0, c.w, c.h);
+        screen->onVBlank();
+
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (c.w * 1.5f), (int) std::ceil (c.h * 1.5f), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (1.5f));
+            screen->paint (g);
+        }
+
+        const auto right = image.getWidth() - 1, bottom = image.getHeight() - 1;
+        EXPECT_EQ (image.getPixelAt (right - 1, 10).getAlpha(), 255);
+        EXPECT_EQ (image.getPixelAt (10, bottom - 1).getAlpha(), 255);
+        EXPECT_NEAR (image.getPixelAt (right, 10).getAlpha(), c.split ? 128 : 255, 1);
+        EXPECT_NEAR (image.getPixelAt (10, bottom).getAlpha(), c.split ? 128 : 255, 1);
+    }
 }

@@ -244,6 +244,37 @@ TEST_F (ScreenFixture, WheelRunOnTheLineCallsTheHookOnceAndEndsWhenThePointerLea
     EXPECT_FLOAT_EQ (detectHz(), 392.0f);
 }
 
+TEST_F (ScreenFixture, AWheelRunThatBeganOnTheLineGoesOnWhileThePointerStaysStill)
+{
+    // A notch moves the line a semitone, about 13.6 units here, and the
+    // line can be grabbed 14 units either side: with the pointer still, the
+    // line has left it by the third notch.
+    const auto x = lineX();
+    const auto notchAt = [this] (float px, juce::int64 timeMs)
+    { screen->mouseWheelMove (at (px, juce::ModifierKeys(), px, 1, timeMs), orlen5::test::wheelNotch (0.42f)); };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        clock.now += 50;
+        notchAt (x, 1000 + 50 * i);
+    }
+
+    EXPECT_GT (lineX() - x, 70.0f) << "pointer and line are far apart";
+    EXPECT_NEAR (semitones (440.0, detectHz()), 2.0, 1e-3) << "six semitone steps up from 350 Hz";
+    EXPECT_TRUE (screen->coalescer.isGestureOpen());
+
+    // The pointer moved: away from the line, the wheel does nothing again.
+    notchAt (x + 1.0f, 1400);
+    EXPECT_NEAR (semitones (440.0, detectHz()), 2.0, 1e-3);
+
+    // Back where the run was, but the run is over once it has closed.
+    clock.now += 400;
+    ASSERT_TRUE (orlen5::test::pumpUntil ([this] { return ! screen->coalescer.isGestureOpen(); }));
+    notchAt (x, 2000);
+    EXPECT_NEAR (semitones (440.0, detectHz()), 2.0, 1e-3);
+    EXPECT_EQ (host.texts(), (Texts { begin, set, set, set, set, set, set, end }));
+}
+
 TEST_F (ScreenFixture, WheelAwayFromTheLineIsSwallowed)
 {
     struct Parent : juce::Component

@@ -1,0 +1,238 @@
+// The screen repaints only what changed. What a window shows after each
+// refresh, having repainted only the area the screen asked for, must be
+// exactly what a fresh paint of the same state shows; the value boxes on the
+// screen are left alone unless their own text changed; and refreshes make no
+// allocation once the screen has run through everything once.
+
+#include "editor/PluginEditor.h"
+#include "tests/editor/hw/ScreenScenario.h"
+#include "tests/support/RealtimeGuard.h"
+#include "tests/support/RepaintRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+using namespace sobrel::test;
+
+namespace
+{
+// What a window shows, repainted area by area as the screen asks, next to a
+// fresh paint of the whole screen. Where the framework's renderer cuts a
+// shape at the edge of a rectangle being repainted it may round the edge
+// pixels' coverage differently (a shape going on past the right edge keeps
+// 255/256 of the last column), so there, and only there, a repainted pixel
+// may be a unit or so off what a paint of the whole screen gives it.
+class WindowPicture
+{
+public:
+    WindowPicture (juce::Component& c, float scale, juce::Point<int> position)
+        : component (c), pixelScale (scale), origin (position), shown (freshPaint (c, scale, position)),
+          atCut ((size_t) (shown.getWidth() * shown.getHeight()), false)
+    {
+    }
+
+    void repaint (const juce::RectangleList<int>& area)
+    {
+        const auto physical = physicalArea (area, pixelScale, shown.getBounds(), origin);
+        repaintArea (component, shown, pixelScale, area, origin);
+
+        if (physical.isEmpty())
+            return;
+
+        for (const auto& r : physical)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    atCut[(size_t) (y * shown.getWidth() + x)] = x == r.getX() || x == r.getRight() - 1
+                                                               || y == r.getY() || y == r.getBottom() - 1;
+    }
+
+    struct Comparison
+    {
+        int elsewhere = 0;  // pixels that differ away from the cuts
+        int largestAtCut = 0; // largest channel difference at a cut
+    };
+
+    Comparison compareWithFreshPaint() const
+    {
+        const auto fresh = freshPaint (component, pixelScale, origin);
+        const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (fresh, juce::Image::BitmapData::readOnly);
+        Comparison c;
+
+        for (int y = 0; y < a.height; ++y)
+        {
+            // Both are software images of the same format: compare the stored pixels.
+            const auto* rowA = reinterpret_cast<const juce::uint32*> (a.getLinePointer (y));
+            const auto* rowB = reinterpret_cast<const juce::uint32*> (b.getLinePointer (y));
+
+            if (std::memcmp (rowA, rowB, (size_t) a.width * sizeof (juce::uint32)) == 0)
+                continue;
+
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto pa = rowA[x], pb = rowB[x];
+
+                if (pa == pb)
+                    continue;
+
+                if (! atCut[(size_t) (y * a.width + x)])
+                {
+                    ++c.elsewhere;
+                    continue;
+                }
+
+                for (int shift = 0; shift < 32; shift += 8)
+                    c.largestAtCut = std::max (c.largestAtCut, std::abs ((int) ((pa >> shift) & 0xff) - (int) ((pb >> shift) & 0xff)));
+            }
+        }
+
+        return c;
+    }
+
+private:
+    juce::Component& component;
+    float pixelScale;
+    juce::Point<int> origin;
+    juce::Image shown;
+    std::vector<bool> atCut; // last repainted at the edge of a repainted rectangle
+};
+
+// The editor at a width, so the screen is laid out and carries its value
+// boxes exactly as in use.
+struct OpenEditor
+{
+    SobrelAudioProcessor processor;
+    std::unique_ptr<SobrelAudioProcessorEditor> editor;
+
+    explicit OpenEditor (int width)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        editor = std::make_unique<SobrelAudioProcessorEditor> (processor);
+        editor->setSize (width, juce::roundToInt ((float) width / 1.8125f));
+    }
+
+    ~OpenEditor()
+    {
+        editor.reset();
+        processor.releaseResources();
+    }
+
+    sobrel::hw::HwScreenComponent& screen() { return editor->screen; }
+};
+} // namespace
+
+TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfTheSameState)
+{
+    // At its place in the editor, the screen may start part-way through a
+    // pixel (135 units at 1.5 is 202.5 pixels): its grid image is then
+    // resampled, and at a cut the renderer may leave a pixel two units off.
+    struct Case
+    {
+        int editorWidth;
+        float pixelScale;
+        bool inPlace;
+    };
+
+    for (const auto& c : { Case { 1160, 1.0f, false }, Case { 1740, 1.5f, false }, Case { 1740, 2.0f, false },
+                           Case { 1000, 1.5f, false }, Case { 1740, 1.5f, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.editorWidth << " wide at pixel scale " << c.pixelScale << (c.inPlace ? " in place" : ""));
+        OpenEditor open (c.editorWidth);
+        auto& screen = open.screen();
+        auto& repaints = RepaintRecorder::install (screen);
+        WindowPicture window (screen, c.pixelScale, c.inPlace ? screen.getPosition() : juce::Point<int>());
+        int refreshes = 0;
+
+        ScreenScenario scenario (open.processor, screen);
+        scenario.run ([&] (const juce::String& what)
+        {
+            ++refreshes;
+            window.repaint (repaints.take());
+            const auto d = window.compareWithFreshPaint();
+            EXPECT_EQ (d.elsewhere, 0) << "refresh " << refreshes << " (" << what << ")";
+            EXPECT_LE (d.largestAtCut, c.inPlace ? 2 : 1) << "refresh " << refreshes << " (" << what << ")";
+        });
+
+        EXPECT_GT (refreshes, 30);
+    }
+}
+
+TEST (ScreenRepaints, ValueBoxesRepaintOnlyWhenTheirTextChangesAndABassLineUnderAReadoutRepaintsLittle)
+{
+    OpenEditor open (1740);
+    auto& screen = open.screen();
+    auto& repaints = RepaintRecorder::install (screen);
+    const auto& boxes = open.editor->valueBoxes;
+    const auto screenArea = screen.getWidth() * screen.getHeight();
+
+    std::array<float, 6> shownValues {};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        shownValues[i] = boxes[i]->getValue();
+
+    int refreshes = 0, readouts = 0;
+    ScreenScenario scenario (open.processor, screen);
+    scenario.run ([&] (const juce::String& what)
+    {
+        const auto area = repaints.take();
+
+        if (++refreshes == 1)
+            return; // the first refresh draws a new window whole
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto value = boxes[i]->getValue();
+            EXPECT_EQ (area.intersects (boxes[i]->getBounds()), value != shownValues[i])
+                << "refresh " << refreshes << " (" << what << "), value box " << i;
+            shownValues[i] = value;
+        }
+
+        // The trace and the sub move a little at every refresh, the readout
+        // changes; everything else stands.
+        if (what == "readout")
+        {
+            ++readouts;
+            int repainted = 0;
+            for (const auto& r : area)
+                repainted += r.getWidth() * r.getHeight();
+
+            EXPECT_LT (repainted, screenArea / 3) << "refresh " << refreshes;
+        }
+    });
+
+    EXPECT_EQ (readouts, 5);
+}
+
+TEST (ScreenRepaints, RefreshesAllocateNothingOnceTheScreenHasRunThroughEverything)
+{
+    OpenEditor open (1740);
+    auto& screen = open.screen();
+    ScreenScenario scenario (open.processor, screen);
+
+    // The first run makes whatever is made once: texts, the grid image.
+    scenario.run ([&] (const juce::String&) { freshPaint (screen, 1.0f); });
+
+    std::vector<std::pair<juce::String, std::size_t>> allocations;
+    allocations.reserve (100);
+    std::size_t lastCount = 0;
+
+    scenario.refreshScreen = [&]
+    {
+        RealtimeGuard guard;
+        screen.onVBlank();
+        lastCount = guard.allocations();
+    };
+
+    scenario.run ([&] (const juce::String& what)
+    {
+        if (lastCount > 0)
+            allocations.emplace_back (what, lastCount);
+
+        freshPaint (screen, 1.0f); // draws in between, as a window would
+    });
+
+    for (const auto& [what, count] : allocations)
+        ADD_FAILURE() << what << ": " << count << " allocations";
+}
