@@ -295,10 +295,17 @@ bool Checker::run()
         unsaved = fresh;
     }
 
-    settings.writeText (keyFor (keyPrefix, productCopy, "latest"), fresh.latest);
-    settings.writeText (keyFor (keyPrefix, productCopy, "page"), fresh.page);
-    settings.writeText (keyFor (keyPrefix, productCopy, "download"), fresh.download);
-    settings.writeText (keyFor (keyPrefix, productCopy, "checkedAt"), juce::String (fresh.checkedAt));
+    juce::StringPairArray values (false);
+    values.set (keyFor (keyPrefix, productCopy, "latest"), fresh.latest);
+    values.set (keyFor (keyPrefix, productCopy, "page"), fresh.page);
+    values.set (keyFor (keyPrefix, productCopy, "download"), fresh.download);
+    values.set (keyFor (keyPrefix, productCopy, "checkedAt"), juce::String (fresh.checkedAt));
+
+    // One save, so that no other program reads half an answer. Another copy
+    // of the toolkit may hold the file's lock for up to its bounded wait;
+    // closing the last editor must not wait for that, so a stop ends the
+    // wait and leaves the answer to the shared file's next save.
+    settings.writeTexts (values, [this] { return ! stopRequested(); });
 
     {
         const juce::ScopedLock sl (stateLock);

@@ -40,7 +40,8 @@ public:
     Checker();
 
     // Stops a request in flight and joins its thread; returns at once in any
-    // stage of the request, without waiting for the network.
+    // stage of the request, without waiting for the network or for another
+    // copy of the toolkit that holds the settings file's lock.
     ~Checker() override;
 
     // Stores what is asked for and where, and reloads the cached answer from
@@ -97,7 +98,7 @@ private:
     juce::int64 nextAllowedMs = 0;
     int failureCount = 0;
     Info cached;
-    std::optional<Info> unsaved; // published in `cached`, not yet all in the settings file
+    std::optional<Info> unsaved; // published in `cached`, not yet set in the settings file
     Clock clock = Clock::real();
     orlen5::ui::Settings settings;
     std::atomic<bool> running { false };

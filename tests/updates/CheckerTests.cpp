@@ -1,6 +1,7 @@
 #include "updates/support/HangingLookup.h"
 #include "updates/support/UpdateTestSupport.h"
 
+#include "toolkit/ui/SettingsLock.h"
 #include "updates/UpdateAddresses.h"
 #include "updates/UpdateChecker.h"
 
@@ -16,22 +17,11 @@
 
 using namespace tessal::updates;
 using namespace tessal::updates::test;
+using orlen5::test::settingsOnDisk;
 
 namespace
 {
 constexpr juce::int64 day = 86'400'000;
-
-// The values of the settings file as they stand on disk.
-std::map<juce::String, juce::String> storedValues (const juce::File& file)
-{
-    std::map<juce::String, juce::String> values;
-
-    if (auto xml = juce::parseXML (file))
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            values[value->getStringAttribute ("name")] = value->getStringAttribute ("val");
-
-    return values;
-}
 
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
@@ -200,7 +190,7 @@ TEST_F (UpdateChecker, StoresATrimmedAnswerAndAsksAgainOnlyADayLater)
         EXPECT_EQ (changes.count, 1);
 
         // Written and saved at once, not after the file's deferred save.
-        auto stored = storedValues (home.settingsFile());
+        auto stored = settingsOnDisk (home.settingsFile());
         EXPECT_EQ (stored["updates.Sbrl.latest"], "1.4.0");
         EXPECT_EQ (stored["updates.Sbrl.page"], "https://tessal.invalid/sobrel");
         EXPECT_EQ (stored["updates.Sbrl.download"], "https://tessal.invalid/sobrel.tar.xz");
@@ -259,7 +249,7 @@ TEST_F (UpdateChecker, AnEditorOpenedWhileAnAnswerIsStoredKeepsThatAnswer)
 
     ASSERT_TRUE (waitForIdle (*checker));
     EXPECT_EQ (checker->info().latest, "1.4.0");
-    EXPECT_EQ (storedValues (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
+    EXPECT_EQ (settingsOnDisk (home.settingsFile())["updates.Sbrl.latest"], "1.4.0");
 
     checker->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
     EXPECT_EQ (checker->info().latest, "1.4.0");
@@ -397,7 +387,7 @@ TEST_F (UpdateChecker, EveryKindOfAnswerAsOneTable)
         auto checker = makeChecker (row.endpoint);
         seedCache (*checker, "0.2.14", seededAt);
         checker->configure ("Sbrl", "0.2.13", row.endpoint);
-        const auto before = storedValues (home.settingsFile());
+        const auto before = settingsOnDisk (home.settingsFile());
 
         ChangeCounter changes (*checker);
         ASSERT_TRUE (checkOnce (*checker));
@@ -406,7 +396,7 @@ TEST_F (UpdateChecker, EveryKindOfAnswerAsOneTable)
         if (row.latest != nullptr)
         {
             EXPECT_EQ (checker->info().latest, row.latest);
-            EXPECT_EQ (storedValues (home.settingsFile())["updates.Sbrl.latest"], row.latest);
+            EXPECT_EQ (settingsOnDisk (home.settingsFile())["updates.Sbrl.latest"], row.latest);
             EXPECT_EQ (changes.count, 1);
             EXPECT_EQ (checker->consecutiveFailures(), 0);
         }
@@ -415,7 +405,7 @@ TEST_F (UpdateChecker, EveryKindOfAnswerAsOneTable)
             EXPECT_EQ (checker->info().latest, "0.2.14");
             EXPECT_EQ (checker->info().page, "https://tessal.invalid/old");
             EXPECT_EQ (checker->info().checkedAt, seededAt);
-            EXPECT_EQ (storedValues (home.settingsFile()), before) << "a failure leaves the cache alone";
+            EXPECT_EQ (settingsOnDisk (home.settingsFile()), before) << "a failure leaves the cache alone";
             EXPECT_EQ (changes.count, 0);
             EXPECT_EQ (checker->consecutiveFailures(), 1);
         }
@@ -569,4 +559,36 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceInEveryStage)
     // The lookup left behind ends by itself once the resolver answers.
     lookups::releaseAll();
     EXPECT_TRUE (waitUntil ([] { return threadsNamed ("Tessal update").empty(); }, 5000));
+}
+
+// Another copy of the toolkit (another process, or another of our products in
+// this host) holds the settings lock while a fresh answer is stored.
+TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceWhileTheAnswerWaitsForTheSettingsLock)
+{
+    server.writeFile ("ok", R"({"latest": "1.4.0", "page": "https://tessal.invalid/new"})");
+    ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory());
+    const orlen5::ui::detail::SettingsFileLock otherCopy (home.settingsLockFile(), 0);
+    ASSERT_TRUE (otherCopy.isHeld());
+
+    auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
+    (*checker)->setClock (time.asClock());
+    (*checker)->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+    (*checker)->requestCheck();
+    ASSERT_TRUE ((*checker)->isRunning());
+
+    ASSERT_TRUE (waitUntil ([&] { return (*checker)->info().latest == "1.4.0"; }, 10'000)) << "no answer arrived";
+    EXPECT_FALSE (waitUntil ([&] { return ! (*checker)->isRunning(); }, 200)) << "storing the answer waits for the lock";
+
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    checker.reset();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
+
+    EXPECT_LT (elapsed, 100.0) << "returns without waiting for the other copy's lock";
+
+    // Nothing of the answer is lost: the last holder of the settings saved it
+    // on its way out.
+    const auto stored = settingsOnDisk (home.settingsFile());
+    EXPECT_EQ (stored["updates.Sbrl.latest"], "1.4.0");
+    EXPECT_EQ (stored["updates.Sbrl.page"], "https://tessal.invalid/new");
+    EXPECT_EQ (stored["updates.Sbrl.checkedAt"], juce::String (time.wall.load()));
 }

@@ -45,7 +45,7 @@ SharedSettingsFile::~SharedSettingsFile()
     // would write the whole file as this process last saw it, unlocked.
     if (user != nullptr)
     {
-        saveUnsaved (*user);
+        saveUnsaved (*user, closingLockWaitMilliseconds, {});
         user->setNeedsToBeSaved (false);
     }
 
@@ -69,7 +69,7 @@ juce::PropertiesFile* SharedSettingsFile::userFile()
     return user;
 }
 
-void SharedSettingsFile::store (juce::StringRef key, const juce::String& value)
+void SharedSettingsFile::store (const juce::StringPairArray& values, const std::function<bool()>& keepWaiting)
 {
     auto* file = userFile();
 
@@ -77,15 +77,29 @@ void SharedSettingsFile::store (juce::StringRef key, const juce::String& value)
         return;
 
     {
+        const auto& keys = values.getAllKeys();
+        const auto& texts = values.getAllValues();
         const juce::ScopedLock sl (file->getLock());
-        unsaved.set (key, value);
-        file->setValue (key, value);
+
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            unsaved.set (keys[i], texts[i]);
+            file->setValue (keys[i], texts[i]);
+        }
     }
 
-    saveUnsaved (*file);
+    saveUnsaved (*file, lockWaitMilliseconds, keepWaiting);
 }
 
-void SharedSettingsFile::saveUnsaved (juce::PropertiesFile& file)
+void SharedSettingsFile::store (juce::StringRef key, const juce::String& value)
+{
+    juce::StringPairArray values (false);
+    values.set (key, value);
+    store (values);
+}
+
+void SharedSettingsFile::saveUnsaved (juce::PropertiesFile& file, int waitMilliseconds,
+                                      const std::function<bool()>& keepWaiting)
 {
     {
         const juce::ScopedLock sl (file.getLock());
@@ -102,7 +116,12 @@ void SharedSettingsFile::saveUnsaved (juce::PropertiesFile& file)
     const auto target = file.getFile();
     target.getParentDirectory().createDirectory();
     const SettingsFileLock crossProcess (target.getSiblingFile (target.getFileName() + ".lock"),
-                                         lockWaitMilliseconds);
+                                         waitMilliseconds, keepWaiting);
+
+    // Saving without the lock is right only for a copy that waited its
+    // time; one told to stop leaves the keys for the next save.
+    if (crossProcess.wasAbandoned())
+        return;
 
     const juce::ScopedLock sl (file.getLock());
     file.reload();
@@ -153,6 +172,11 @@ void Settings::writeBool (juce::StringRef key, bool value)
 void Settings::writeText (juce::StringRef key, const juce::String& value)
 {
     shared->store (key, value);
+}
+
+void Settings::writeTexts (const juce::StringPairArray& values, const std::function<bool()>& keepWaiting)
+{
+    shared->store (values, keepWaiting);
 }
 
 } // namespace orlen5::ui

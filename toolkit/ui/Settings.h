@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 namespace orlen5::ui
 {
 namespace detail
@@ -19,10 +21,16 @@ public:
     // be provided.
     juce::PropertiesFile* userFile();
 
-    // Sets one key and saves at once. The save first takes in what others
-    // have saved to the file since, so their keys survive. A key whose save
-    // fails stays as set here and goes out with the next save. Nothing
-    // happens when the file is unavailable.
+    // Sets the keys and saves them at once, all in one save: the file is
+    // read again, the lock waited for and the file written once. The save
+    // first takes in what others have saved to the file since, so their keys
+    // survive. Keys whose save fails stay as set here and go out with the
+    // next save. Nothing happens when the file is unavailable.
+    //
+    // `keepWaiting`, when given, is asked while the save waits for another
+    // copy's lock; once it says no, the save is left for later and the keys
+    // stay set here, unsaved, as after a failed save.
+    void store (const juce::StringPairArray& values, const std::function<bool()>& keepWaiting = {});
     void store (juce::StringRef key, const juce::String& value);
 
     // How long a save waits for another copy of the toolkit to finish its
@@ -32,8 +40,14 @@ public:
     // host halted in a debugger) must not hang the editor for longer.
     static constexpr int lockWaitMilliseconds = 2000;
 
+    // How long the closing save waits for the lock before it goes on without
+    // it. It runs as the last editor closes or the plug-in is released, which
+    // must not hang on another copy; a save holds the lock for a few
+    // milliseconds, so this still finds it free unless that copy stopped.
+    static constexpr int closingLockWaitMilliseconds = 25;
+
 private:
-    void saveUnsaved (juce::PropertiesFile& file);
+    void saveUnsaved (juce::PropertiesFile& file, int waitMilliseconds, const std::function<bool()>& keepWaiting);
 
     juce::CriticalSection openLock;
     juce::PropertiesFile* user = nullptr;
@@ -44,8 +58,9 @@ private:
 } // namespace detail
 
 // A holder of the shared settings file: the first holder in a process creates
-// it, the last one destroys it (which writes anything unsaved). Constructing a
-// holder touches no file; the file is read on the first userSettings() call.
+// it, the last one destroys it (which writes anything unsaved, waiting for
+// another copy's lock only briefly). Constructing a holder touches no file;
+// the file is read on the first userSettings() call.
 //
 // Readers take the default when the file is unavailable or the key is
 // missing. Writers store a value and save at once; the file's deferred save
@@ -73,6 +88,18 @@ public:
     // the next write. Nothing happens when the file is unavailable.
     void writeBool (juce::StringRef key, bool value);
     void writeText (juce::StringRef key, const juce::String& value);
+
+    // Stores several keys with one save, so that other programs never read
+    // some of them new and the rest old, and the writer waits for another
+    // copy's lock once rather than once a key. Keys are case-sensitive
+    // whatever the array's own rule.
+    //
+    // A writer that may be told to stop passes `keepWaiting`, asked often
+    // while the save waits for another copy of the toolkit to finish its own
+    // (keep it cheap). Once it says no, the write returns at once; the values
+    // read back as stored and go out with the next save, as after a failed
+    // save.
+    void writeTexts (const juce::StringPairArray& values, const std::function<bool()>& keepWaiting = {});
 
 private:
     juce::SharedResourcePointer<detail::SharedSettingsFile> shared;

@@ -37,7 +37,8 @@ bool heldByAnother (int error)
 }
 } // namespace
 
-SettingsFileLock::SettingsFileLock (const juce::File& lockFile, int waitMilliseconds)
+SettingsFileLock::SettingsFileLock (const juce::File& lockFile, int waitMilliseconds,
+                                    const std::function<bool()>& keepWaiting)
 {
     const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, userOnly);
 
@@ -63,6 +64,12 @@ SettingsFileLock::SettingsFileLock (const juce::File& lockFile, int waitMillisec
 
         if (! heldByAnother (errno) || juce::Time::getMillisecondCounterHiRes() >= deadline)
             break;
+
+        if (keepWaiting && ! keepWaiting())
+        {
+            abandoned = true;
+            break;
+        }
 
         // These locks keep no queue: a copy that saves again and again takes
         // the lock back within microseconds of letting go, so a waiter must

@@ -25,6 +25,12 @@ public:
         return folder.getChildFile (".config/Tessal Audio/TessalUI.settings");
     }
 
+    // The file whose lock a copy of the toolkit holds while it saves.
+    juce::File settingsLockFile() const
+    {
+        return settingsFile().getSiblingFile ("TessalUI.settings.lock");
+    }
+
     // Writes the settings file by hand, as a user or another program would.
     void writeSettings (const juce::String& content) const
     {

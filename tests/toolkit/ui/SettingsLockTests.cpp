@@ -18,11 +18,6 @@ using orlen5::ui::detail::SharedSettingsFile;
 
 namespace
 {
-juce::File lockFileOf (const TempHome& home)
-{
-    return home.settingsFile().getSiblingFile ("TessalUI.settings.lock");
-}
-
 class ScopedUmask
 {
 public:
@@ -43,7 +38,7 @@ TEST (SettingsLock, TheLockFileSitsWithTheSettingsAndOnlyItsUserMayOpenIt)
     Settings settings;
     settings.writeBool (Settings::showTooltipsKey, false);
 
-    const auto lock = lockFileOf (home);
+    const auto lock = home.settingsLockFile();
     struct stat info {};
     ASSERT_EQ (::lstat (lock.getFullPathName().toRawUTF8(), &info), 0) << "no lock file beside the settings";
     EXPECT_TRUE (S_ISREG (info.st_mode));
@@ -106,7 +101,7 @@ TEST (SettingsLock, AHolderThatNeverLetsGoDelaysAWriteOnlyForTheBoundedWait)
     TempHome home;
     home.writeSettings (orlen5::test::settingsXml ({ { "showTooltips", "0" } }));
 
-    auto stuck = std::make_unique<SettingsFileLock> (lockFileOf (home), 0);
+    auto stuck = std::make_unique<SettingsFileLock> (home.settingsLockFile(), 0);
     ASSERT_TRUE (stuck->isHeld());
 
     const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -159,8 +154,73 @@ TEST (SettingsLock, AHolderThatNeverLetsGoDelaysAWriteOnlyForTheBoundedWait)
     // Once the holder lets go, the toolkit holds nothing after its writes.
     stuck.reset();
     reader.writeBool (Settings::showTooltipsKey, true);
-    EXPECT_TRUE (SettingsFileLock (lockFileOf (home), 0).isHeld());
+    EXPECT_TRUE (SettingsFileLock (home.settingsLockFile(), 0).isHeld());
     EXPECT_EQ (settingsOnDisk (home.settingsFile())["showTooltips"], "1");
+}
+
+// A writer that is told to stop (an update check whose editor is closing)
+// gives up its wait for another copy's lock at once and saves nothing around
+// that lock. Its values stay set here and go out with the next save, or when
+// the last holder closes, which waits for the lock only briefly.
+TEST (SettingsLock, AWriteToldToStopWaitingKeepsItsValuesForTheNextSave)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    for (const bool closing : { false, true })
+    {
+        SCOPED_TRACE (closing ? "the last holder closes while the lock is still held" : "the lock is let go and another key written");
+
+        TempHome home;
+        home.writeSettings (orlen5::test::settingsXml ({ { "showTooltips", "1" } }));
+        auto otherCopy = std::make_unique<SettingsFileLock> (home.settingsLockFile(), 0);
+        ASSERT_TRUE (otherCopy->isHeld());
+
+        auto settings = std::make_unique<Settings>();
+        ASSERT_NE (settings->userSettings(), nullptr);
+
+        juce::StringPairArray answer (false);
+        answer.set ("updates.Sbrl.latest", "1.4.0");
+        answer.set ("updates.Sbrl.checkedAt", "1700000000000");
+
+        std::atomic<bool> asked { false }, stop { false };
+        auto writer = std::async (std::launch::async, [&]
+        {
+            settings->writeTexts (answer, [&] { asked = true; return ! stop.load(); });
+            return now();
+        });
+
+        for (const auto giveUp = now() + 5000.0; ! asked && now() < giveUp;)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        ASSERT_TRUE (asked) << "the write never waited for the lock";
+        EXPECT_EQ (writer.wait_for (std::chrono::milliseconds (100)), std::future_status::timeout) << "the write did not wait";
+
+        const auto stopped = now();
+        stop = true;
+        ASSERT_EQ (writer.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+        EXPECT_LT (writer.get() - stopped, 50.0) << "the write went on waiting after the stop";
+
+        EXPECT_EQ (settings->readText ("updates.Sbrl.latest", {}), "1.4.0") << "readers see the values at once";
+        EXPECT_FALSE (settingsOnDisk (home.settingsFile()).containsKey ("updates.Sbrl.latest"))
+            << "saved around the other copy's lock";
+
+        if (closing)
+        {
+            const auto closingAt = now();
+            settings.reset();
+            EXPECT_LT (now() - closingAt, 100.0) << "closing waited for the other copy's lock";
+        }
+        else
+        {
+            otherCopy.reset();
+            settings->writeBool (Settings::showTooltipsKey, false);
+        }
+
+        const auto values = settingsOnDisk (home.settingsFile());
+        EXPECT_EQ (values["updates.Sbrl.latest"], "1.4.0");
+        EXPECT_EQ (values["updates.Sbrl.checkedAt"], "1700000000000");
+        EXPECT_EQ (values["showTooltips"], closing ? "1" : "0");
+    }
 }
 
 TEST (SettingsLock, AWriteGoesOnWhenNoLockCanBeTaken)
@@ -168,8 +228,8 @@ TEST (SettingsLock, AWriteGoesOnWhenNoLockCanBeTaken)
     // A folder where the lock file goes: it cannot be opened, so there is
     // nothing to wait for.
     TempHome home;
-    ASSERT_TRUE (lockFileOf (home).createDirectory());
-    EXPECT_FALSE (SettingsFileLock (lockFileOf (home), 0).isHeld());
+    ASSERT_TRUE (home.settingsLockFile().createDirectory());
+    EXPECT_FALSE (SettingsFileLock (home.settingsLockFile(), 0).isHeld());
 
     Settings settings;
     settings.writeText ("updates.Sbrl.latest", "1.4.0");

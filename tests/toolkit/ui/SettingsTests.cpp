@@ -248,6 +248,45 @@ TEST (SharedSettings, WorkerWritesStayConsistentForMessageThreadReads)
     EXPECT_EQ (values["updates.Sbrl.checkedAt"], juce::String (writes));
 }
 
+// Keys written together reach other programs together: a reader of the file
+// never finds a new version beside the time of an older answer.
+TEST (SharedSettings, KeysWrittenTogetherArriveOnDiskTogether)
+{
+    TempHome home;
+    Settings settings;
+    constexpr int writes = 100;
+    std::atomic<bool> done { false };
+    int reads = 0, torn = 0;
+
+    std::thread reader ([&]
+    {
+        while (! done)
+        {
+            const auto values = settingsOnDisk (home.settingsFile());
+
+            if (values["updates.Sbrl.latest"] != values["updates.Sbrl.checkedAt"])
+                ++torn;
+
+            ++reads;
+        }
+    });
+
+    for (int i = 1; i <= writes; ++i)
+    {
+        juce::StringPairArray answer (false);
+        answer.set ("updates.Sbrl.latest", juce::String (i));
+        answer.set ("updates.Sbrl.checkedAt", juce::String (i));
+        settings.writeTexts (answer);
+    }
+
+    done = true;
+    reader.join();
+
+    EXPECT_EQ (torn, 0) << "of " << reads << " reads";
+    EXPECT_GT (reads, writes / 10) << "the reader hardly ran";
+    EXPECT_EQ (settingsOnDisk (home.settingsFile())["updates.Sbrl.checkedAt"], juce::String (writes));
+}
+
 // Two processes writing their own keys at the same time: every key of both
 // must end up in the file. The test runs its own executable a second time as
 // the other process.
