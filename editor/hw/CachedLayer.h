@@ -46,15 +46,11 @@ bool paintCachedLayer (juce::Graphics& g, juce::Image& cache, float& cacheScale,
     if (g.isClipEmpty())
         return render;
 
-    // Only the pixels under the clip: the framework would otherwise cut the
-    // whole image to the area being repainted, row by row. Where the
-    // component starts part-way through a pixel the image is resampled, and
-    // the part's own edges must stay clear of the clip by a pixel or two.
-    const auto part = (g.getClipBounds().toFloat() * cacheScale).getSmallestIntegerContainer().expanded (2).getIntersection (cache.getBounds());
-
-    if (! part.isEmpty())
-        g.drawImageTransformed (cache.getClippedImage (part),
-                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (1.0f / cacheScale));
+    // The whole image, cut by the clip alone: a part of it would be a new
+    // image on every paint. The renderer only visits the pixels under the
+    // clip either way, and where the component starts part-way through a
+    // pixel it resamples the image's inside the same as a part's.
+    g.drawImageTransformed (cache, juce::AffineTransform::scale (1.0f / cacheScale));
 
     return render;
 }

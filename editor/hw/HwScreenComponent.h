@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/hw/FrequencyLabels.h"
 #include "editor/hw/KeyboardFocusComponent.h"
 #include "editor/hw/ScreenChanges.h"
 #include "editor/hw/ScreenPicture.h"
@@ -154,6 +155,16 @@ private:
     // What the screen shows now, and drawing it.
     ScreenPicture currentPicture() const;
     void paintPicture (juce::Graphics&, const ScreenPicture&);
+    void strokeOutline (juce::Graphics&, const juce::Path&, float thickness);
+    void useTextFont (juce::Graphics&, float height);
+
+    // Kept from paint to paint, so that drawing allocates nothing once they
+    // have grown: the trace, a hump and its outline; the texts' font; the
+    // frequency labels.
+    juce::Path spectrumShape, humpShape, outlineShape;
+    juce::Font textFont;
+    float textFontHeight = -1.0f;
+    FrequencyLabels frequencyLabels;
 
     // The processor's slots, sub level and clip as the last refresh read
     // them: painted as read then, so what a repaint covers and what it draws

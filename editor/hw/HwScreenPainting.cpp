@@ -31,6 +31,12 @@ const juce::Colour presetColour { 0xFFC8B69Du };
 
 constexpr float gridFrequencies[] = { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f, 1000.0f };
 
+const juce::String& detectText()
+{
+    static const juce::String text ("DETECT");
+    return text;
+}
+
 juce::String gridLabel (float hz)
 {
     return hz >= 1000.0f ? juce::String ("1k") : juce::String ((int) hz);
@@ -118,16 +124,14 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
     paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); },
                       true);
 
-    g.setFont (orlen5::brandFont (fontHeight, false));
+    useTextFont (g, fontHeight);
 
     // 2. The spectrum.
-    {
-        const auto spectrum = spectrumPath (plot, p.levels);
-        g.setColour (spectrumFill);
-        g.fillPath (spectrum);
-        g.setColour (spectrumStroke);
-        g.strokePath (spectrum, juce::PathStrokeType (1.0f));
-    }
+    makeSpectrumPath (spectrumShape, plot, p.levels);
+    g.setColour (spectrumFill);
+    g.fillPath (spectrumShape);
+    g.setColour (spectrumStroke);
+    strokeOutline (g, spectrumShape, 1.0f);
 
     // 3. The band below Detect and its line.
     const auto xd = plot.xForHz (p.detectHz);
@@ -138,7 +142,7 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
     verticalLine (g, xd, plot);
 
     if (inClip (textArea (detectLabelBox (plot, xd), fontHeight)))
-        g.drawText ("DETECT", detectLabelBox (plot, xd), juce::Justification::centredLeft, true);
+        g.drawText (detectText(), detectLabelBox (plot, xd), juce::Justification::centredLeft, true);
 
     // 4. A hump per locked generator slot at its sub, with a tick at the
     //    fundamental it follows.
@@ -154,7 +158,7 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
         g.fillRect (fundamentalTick (plot, 2.0f * f));
 
         if (inClip (textArea (fundamentalLabelBox (plot, 2.0f * f), fontHeight)))
-            g.drawText (screenFrequencyText (2.0f * f), fundamentalLabelBox (plot, 2.0f * f), juce::Justification::centred, true);
+            g.drawText (frequencyLabels.forHz (2.0f * f).plain, fundamentalLabelBox (plot, 2.0f * f), juce::Justification::centred, true);
 
         if (! subPresent (p.subLevel))
             continue;
@@ -163,17 +167,17 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
 
         if (inClip (humpHull (plot, f, hk).expanded (humpOutlineReach)))
         {
-            const auto hump = humpPath (plot, f, hk);
+            makeHumpPath (humpShape, plot, f, hk);
             g.setColour (humpFill);
-            g.fillPath (hump);
+            g.fillPath (humpShape);
             g.setColour (humpStroke);
-            g.strokePath (hump, juce::PathStrokeType (2.0f));
+            strokeOutline (g, humpShape, 2.0f);
         }
 
         g.setColour (humpStroke);
 
         if (humpLabelled (k, hk) && inClip (textArea (humpLabelBox (plot, f, hk), fontHeight)))
-            g.drawText (screenFrequencyText (f) + " Hz  SUB", humpLabelBox (plot, f, hk), juce::Justification::centred, true);
+            g.drawText (frequencyLabels.forHz (f).sub, humpLabelBox (plot, f, hk), juce::Justification::centred, true);
     }
 
     // 5. The clip bar grows upward from just below the DETECT label.
@@ -200,5 +204,24 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
         g.setColour (focusRingColour);
         g.drawRect (focusRingOutline (plot), 1.0f);
     }
+}
+
+void HwScreenComponent::strokeOutline (juce::Graphics& g, const juce::Path& path, float thickness)
+{
+    // What Graphics::strokePath does, into a path that keeps its storage.
+    juce::PathStrokeType (thickness).createStrokedPath (outlineShape, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.fillPath (outlineShape);
+}
+
+void HwScreenComponent::useTextFont (juce::Graphics& g, float height)
+{
+    // A font made anew would be allocated on every paint.
+    if (height != textFontHeight)
+    {
+        textFont = orlen5::brandFont (height, false);
+        textFontHeight = height;
+    }
+
+    g.setFont (textFont);
 }
 } // namespace sobrel::hw

@@ -58,9 +58,10 @@ inline float spectrumY (const ScreenPlot& plot, float level) noexcept
 
 // The trace as a closed outline: up from the baseline at the plot's left
 // edge, along the points, down to the baseline at its right edge and back.
-inline juce::Path spectrumPath (const ScreenPlot& plot, const std::array<float, screenDisplayPoints>& levels)
+// Made into a path kept by the caller, which keeps its storage.
+inline void makeSpectrumPath (juce::Path& path, const ScreenPlot& plot, const std::array<float, screenDisplayPoints>& levels)
 {
-    juce::Path path;
+    path.clear();
     path.startNewSubPath (plot.left, plot.baseline());
 
     for (int i = 0; i < screenDisplayPoints; ++i)
@@ -68,7 +69,6 @@ inline juce::Path spectrumPath (const ScreenPlot& plot, const std::array<float, 
 
     path.lineTo (plot.right(), plot.baseline());
     path.closeSubPath();
-    return path;
 }
 
 // Where a text drawn in a box can leave pixels: across, it stays inside (a
@@ -128,16 +128,16 @@ inline juce::Rectangle<float> humpLabelBox (const ScreenPlot& plot, float subHz,
     return { plot.xForHz (subHz) - 46.0f, plot.baseline() - hk - 16.0f, 96.0f, 13.0f };
 }
 
-// A low hill under the sub frequency, from 0.72 f to 1.42 f.
-inline juce::Path humpPath (const ScreenPlot& plot, float subHz, float hk)
+// A low hill under the sub frequency, from 0.72 f to 1.42 f, made into a
+// path kept by the caller.
+inline void makeHumpPath (juce::Path& hump, const ScreenPlot& plot, float subHz, float hk)
 {
     const auto yb = plot.baseline();
     const auto xf = plot.xForHz (subHz);
-    juce::Path hump;
+    hump.clear();
     hump.startNewSubPath (plot.xForHz (0.72f * subHz), yb);
     hump.quadraticTo (xf - 12.0f, yb - 0.12f * hk, xf, yb - hk);
     hump.quadraticTo (xf + 13.0f, yb - 0.12f * hk, plot.xForHz (1.42f * subHz), yb);
-    return hump;
 }
 
 // How far a hump's 2-unit outline can reach past its hull: half its width,

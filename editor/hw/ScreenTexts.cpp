@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace sobrel::hw
 {
@@ -59,13 +61,26 @@ juce::String screenPresetText (float blend, float detectHz, float resonance, flo
 
 juce::String screenFrequencyText (float hz)
 {
+    return juce::String::fromUTF8 (screenFrequencyDigits (hz).text);
+}
+
+bool FrequencyDigits::operator== (const FrequencyDigits& other) const noexcept
+{
+    return std::strcmp (text, other.text) == 0;
+}
+
+FrequencyDigits screenFrequencyDigits (float hz) noexcept
+{
+    FrequencyDigits digits;
+
     if (! std::isfinite (hz))
-        return noValueText();
+        std::snprintf (digits.text, sizeof (digits.text), "%s", "\xe2\x80\x94"); // the em dash of noValueText
+    else if (std::round (10.0f * hz) < 1000.0f)
+        std::snprintf (digits.text, sizeof (digits.text), "%.1f", (double) hz);
+    else
+        std::snprintf (digits.text, sizeof (digits.text), "%d", juce::roundToInt (hz));
 
-    if (std::round (10.0f * hz) < 1000.0f)
-        return juce::String (hz, 1);
-
-    return juce::String (juce::roundToInt (hz));
+    return digits;
 }
 
 juce::String panelHertzText (float hz)

@@ -18,6 +18,17 @@ juce::String screenPresetText (float blend, float detectHz, float resonance, flo
 // that is not a number.
 juce::String screenFrequencyText (float hz);
 
+// The characters of screenFrequencyText, in UTF-8, made without a string:
+// enough to tell whether a label's text changed without allocating.
+struct FrequencyDigits
+{
+    char text[48] {}; // room for any float written out whole
+
+    bool operator== (const FrequencyDigits& other) const noexcept;
+};
+
+FrequencyDigits screenFrequencyDigits (float hz) noexcept;
+
 // The same with its unit, "87.5 Hz"; the dash alone for a value that is not a
 // number.
 juce::String panelHertzText (float hz);

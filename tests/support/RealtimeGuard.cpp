@@ -147,6 +147,17 @@ RealtimeGuard::RealtimeGuard() noexcept
 
 RealtimeGuard::~RealtimeGuard() noexcept { --armedDepth; }
 
+RealtimeGuard::SetAside::SetAside() noexcept
+    : allocationsBefore (allocationCount), locksBefore (lockCount)
+{
+}
+
+RealtimeGuard::SetAside::~SetAside() noexcept
+{
+    allocationCount = allocationsBefore;
+    lockCount = locksBefore;
+}
+
 std::size_t RealtimeGuard::allocations() const noexcept { return allocationCount - allocationsAtStart; }
 std::size_t RealtimeGuard::locks() const noexcept { return lockCount - locksAtStart; }
 } // namespace sobrel::test

@@ -20,6 +20,22 @@ public:
     RealtimeGuard (const RealtimeGuard&) = delete;
     RealtimeGuard& operator= (const RealtimeGuard&) = delete;
 
+    // While one is alive, what the calling thread allocates or locks still
+    // counts for guards made inside it, but is taken back from every guard
+    // when it goes: for work a test means to look at apart from the rest.
+    class SetAside
+    {
+    public:
+        SetAside() noexcept;
+        ~SetAside() noexcept;
+
+        SetAside (const SetAside&) = delete;
+        SetAside& operator= (const SetAside&) = delete;
+
+    private:
+        std::size_t allocationsBefore, locksBefore;
+    };
+
 private:
     std::size_t allocationsAtStart, locksAtStart;
 };

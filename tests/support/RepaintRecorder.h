@@ -69,11 +69,13 @@ inline juce::RectangleList<int> physicalArea (const juce::RectangleList<int>& ar
     return physical;
 }
 
-// Repaints area (component coordinates) of c, placed at origin, into canvas,
-// the window's image at a pixel scale; pixels outside the area keep what
-// they had.
-inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area,
-                         juce::Point<int> origin = {})
+// Repaints area (component coordinates) of a component placed at origin into
+// canvas, the window's image at a pixel scale, through context, a renderer
+// drawing on canvas; paint (juce::Graphics&) paints the component. Pixels
+// outside the area keep what they had.
+template <typename Paint>
+void repaintAreaThrough (juce::LowLevelGraphicsContext& context, juce::Image& canvas, float scale,
+                         const juce::RectangleList<int>& area, juce::Point<int> origin, Paint&& paint)
 {
     const auto physical = physicalArea (area, scale, canvas.getBounds(), origin);
 
@@ -83,11 +85,21 @@ inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, c
     for (const auto& r : physical)
         canvas.clear (r);
 
-    juce::Graphics g (canvas);
+    juce::Graphics g (context);
     g.reduceClipRegion (physical);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.setOrigin (origin);
-    c.paintEntireComponent (g, true);
+    paint (g);
+}
+
+// Repaints area (component coordinates) of c, placed at origin, into
+// canvas, the window's image at a pixel scale; pixels outside the area keep
+// what they had.
+inline void repaintArea (juce::Component& c, juce::Image& canvas, float scale, const juce::RectangleList<int>& area,
+                         juce::Point<int> origin = {})
+{
+    juce::LowLevelGraphicsSoftwareRenderer renderer (canvas);
+    repaintAreaThrough (renderer, canvas, scale, area, origin, [&c] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
 }
 
 // A whole fresh paint of c at a pixel scale, as a newly opened window shows

@@ -34,7 +34,15 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
     : parameter (p),
       undoManager (um),
       name (std::move (boxName)),
-      attachment (p, [this] (float newValue) { value = newValue; repaint(); }, nullptr)
+      captionText (name.toUpperCase()),
+      attachment (p,
+                  [this] (float newValue)
+                  {
+                      value = newValue;
+                      valueText = formatter (value);
+                      repaint();
+                  },
+                  nullptr)
 {
     setName (name);
     setTitle (name);
@@ -43,6 +51,7 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
 
     formatter = [&p] (float v) { return p.getText (p.convertTo0to1 (v), 64); };
     parser = [] (const juce::String& text) { return parseNumberWithSuffix (text, {}); };
+    makeFonts();
 
     editor.setName (name + " exact value");
     editor.setFont (brandFont (14.0f * scale, false));
@@ -96,16 +105,25 @@ void ParameterValueEntry::setTextConverters (Formatter newFormatter, Parser newP
     cancelEdit();
     formatter = std::move (newFormatter);
     parser = std::move (newParser);
+    valueText = formatter (value);
     repaint();
 }
 
 void ParameterValueEntry::setScale (float newScale)
 {
     scale = newScale;
+    makeFonts();
     editor.setFont (brandFont (14.0f * scale, false));
     editor.applyFontToAllText (brandFont (14.0f * scale, false));
     resized();
     repaint();
+}
+
+void ParameterValueEntry::makeFonts()
+{
+    captionFont = brandFont (10.0f * scale, false).withExtraKerningFactor (0.06f);
+    errorFont = brandFont (12.0f * scale, false);
+    valueFont = brandFont (14.0f * scale, false);
 }
 
 void ParameterValueEntry::hideEditorAndClear()
@@ -377,6 +395,12 @@ void ParameterValueEntry::enablementChanged()
 
 void ParameterValueEntry::resized()
 {
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    bodyShape.clear();
+    bodyShape.addRoundedRectangle (juce::Rectangle<float> (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f)), 4.0f);
+    outlineThickness = 0.0f;
+
     const auto s = scale;
     const int captionH = juce::roundToInt (15.0f * s);
     const int padY = juce::roundToInt (3.0f * s);
@@ -395,9 +419,8 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     const bool enabled = isEnabled();
     const bool focused = hasKeyboardFocus (true);
 
-    const juce::Rectangle<float> body (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
     g.setColour (backgroundColour);
-    g.fillRoundedRectangle (body, 4.0f);
+    g.fillPath (bodyShape);
 
     g.setColour (withAlphaByte (juce::Colours::black, 0x47));
     g.drawLine (4.5f, 1.5f, w - 4.5f, 1.5f);
@@ -407,17 +430,17 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     if (hasError)
     {
         g.setColour (juce::Colour (0xffff8677));
-        g.drawRoundedRectangle (body, 4.0f, 1.4f);
+        strokeBody (g, 1.4f);
     }
     else if (focused)
     {
         g.setColour (accentColour);
-        g.drawRoundedRectangle (body, 4.0f, 1.4f);
+        strokeBody (g, 1.4f);
     }
     else
     {
         g.setColour (withAlphaByte (textColour, isMouseOver (true) ? 0x73 : 0x29));
-        g.drawRoundedRectangle (body, 4.0f, 1.0f);
+        strokeBody (g, 1.0f);
     }
 
     const int padX = juce::roundToInt (9.0f * s);
@@ -432,23 +455,40 @@ void ParameterValueEntry::paint (juce::Graphics& g)
         captionArea.removeFromRight (juce::roundToInt (16.0f * s));
 
     g.setColour (withAlphaByte (textColour, enabled ? 0xa6 : 0x4c));
-    g.setFont (brandFont (10.0f * s, false).withExtraKerningFactor (0.06f));
-    g.drawText (name.toUpperCase(), captionArea, juce::Justification::centredLeft, false);
+    g.setFont (captionFont);
+    g.drawText (captionText, captionArea, juce::Justification::centredLeft, false);
 
     if (hasError)
     {
         const int m = juce::jmin (juce::roundToInt (14.0f * s), captionRow.getWidth());
         g.setColour (textColour.withAlpha ((juce::uint8) 0xff));
-        g.setFont (brandFont (12.0f * s, false));
-        g.drawText ("!", juce::Rectangle<int> (captionRow.getRight() - m, captionRow.getY(), m, m),
+        static const juce::String mark ("!");
+        g.setFont (errorFont);
+        g.drawText (mark, juce::Rectangle<int> (captionRow.getRight() - m, captionRow.getY(), m, m),
                     juce::Justification::centred, false);
     }
 
     if (! editing)
     {
         g.setColour (withAlphaByte (textColour, enabled ? 0xff : 0x66));
-        g.setFont (brandFont (14.0f * s, false));
-        g.drawText (formatter (value), valueRow, juce::Justification::centredLeft, false);
+        g.setFont (valueFont);
+        g.drawText (valueText, valueRow, juce::Justification::centredLeft, false);
     }
+}
+
+void ParameterValueEntry::strokeBody (juce::Graphics& g, float thickness)
+{
+    // What drawRoundedRectangle does, stroked again only when the thickness
+    // or the pixel scale changes.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (thickness != outlineThickness || pixelScale != outlineScale)
+    {
+        juce::PathStrokeType (thickness).createStrokedPath (outlineShape, bodyShape, {}, pixelScale);
+        outlineThickness = thickness;
+        outlineScale = pixelScale;
+    }
+
+    g.fillPath (outlineShape);
 }
 } // namespace orlen5::ui

@@ -72,6 +72,8 @@ public:
 
 private:
     void hideEditorAndClear();
+    void makeFonts();
+    void strokeBody (juce::Graphics&, float thickness);
     void editorFocusLost();
     void editorTextChanged();
 
@@ -90,6 +92,14 @@ private:
     juce::Colour backgroundColour { 0xff14161a };
     juce::Colour textColour { 0xffe0e3e8 };
     juce::Colour accentColour { 0xffff684e };
+    // What paint draws, made when what it shows changes, so that a repaint
+    // allocates nothing: the value's text, the caption, the fonts and the
+    // body's shapes (the outline for the thickness and pixel scale it was
+    // last stroked at).
+    juce::String valueText, captionText;
+    juce::Font captionFont, errorFont, valueFont;
+    juce::Path bodyShape, outlineShape;
+    float outlineThickness = 0.0f, outlineScale = 0.0f;
     juce::TextEditor editor;
     juce::ParameterAttachment attachment;
     GestureCoalescer coalescer;

@@ -1,12 +1,14 @@
 // The screen repaints only what changed. What a window shows after each
 // refresh, having repainted only the area the screen asked for, must be
 // exactly what a fresh paint of the same state shows; the value boxes on the
-// screen are left alone unless their own text changed; and refreshes make no
-// allocation once the screen has run through everything once.
+// screen are left alone unless their own text changed; and neither refreshes
+// nor the paints they ask for make an allocation once the screen has run
+// through everything once.
 
 #include "editor/PluginEditor.h"
 #include "tests/editor/hw/ScreenScenario.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/RendererAllocations.h"
 #include "tests/support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +237,71 @@ TEST (ScreenRepaints, RefreshesAllocateNothingOnceTheScreenHasRunThroughEverythi
 
     for (const auto& [what, count] : allocations)
         ADD_FAILURE() << what << ": " << count << " allocations";
+}
+
+TEST (ScreenRepaints, PaintsAfterRefreshesAllocateOnlyTheStrokersScratchOnceTheScreenHasRunThroughEverything)
+{
+    // What the framework's renderer allocates inside its own calls is kept
+    // apart (see RendererWithAllocationsSetAside): the count is of what the
+    // screen's and the value boxes' painting allocates, juce::Graphics'
+    // helpers included. The one thing left is the framework's stroker, which
+    // allocates two scratch blocks (its flattening stack and its list of
+    // edges) for every outline it strokes: the trace's, and a hump's per
+    // locked slot while the sub sounds.
+    constexpr std::size_t strokerScratchPerOutline = 2;
+    for (const auto pixelScale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "pixel scale " << pixelScale);
+        OpenEditor open (1740);
+        auto& screen = open.screen();
+        auto& repaints = RepaintRecorder::install (screen);
+        auto canvas = freshPaint (screen, pixelScale);
+        std::array<std::size_t, RendererWithAllocationsSetAside::numCalls> renderers {};
+
+        // Repaints what the refresh asked for, as the window does; returns
+        // what the paint itself allocated.
+        const auto paintRequested = [&]
+        {
+            RendererWithAllocationsSetAside renderer (canvas);
+            std::size_t allocations = 0;
+            repaintAreaThrough (renderer, canvas, pixelScale, repaints.take(), {}, [&] (juce::Graphics& g)
+            {
+                RealtimeGuard guard;
+                screen.paintEntireComponent (g, true);
+                allocations = guard.allocations();
+            });
+
+            for (size_t i = 0; i < renderers.size(); ++i)
+                renderers[i] += renderer.allocationsByCall()[i];
+
+            return allocations;
+        };
+
+        ScreenScenario scenario (open.processor, screen);
+
+        // The first run makes whatever is made once.
+        scenario.run ([&] (const juce::String&) { paintRequested(); });
+
+        std::vector<std::pair<juce::String, std::size_t>> allocations;
+        allocations.reserve (100);
+        renderers.fill (0);
+
+        scenario.run ([&] (const juce::String& what)
+        {
+            std::size_t outlines = 1;
+            if (open.processor.subLevel.load() > 0.0f)
+                for (size_t k = 0; k < open.processor.slotState.size(); ++k)
+                    outlines += open.processor.slotState[k].load() == 2 && open.processor.slotSubHz[k].load() > 0.0f ? 1 : 0;
+
+            if (const auto count = paintRequested(); count > strokerScratchPerOutline * outlines)
+                allocations.emplace_back (what, count);
+        });
+
+        juce::String inRenderer;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            inRenderer << RendererWithAllocationsSetAside::callNames[i] << " " << (int) renderers[i] << ", ";
+
+        for (const auto& [what, count] : allocations)
+            ADD_FAILURE() << what << ": " << count << " allocations (the renderer's own, set aside: " << inRenderer << ")";
+    }
 }
