@@ -23,14 +23,21 @@ public:
 
     float process (float x) noexcept { return state[1].process (stage[1], state[0].process (stage[0], x)); }
 
-    // The largest mono sample the sub path takes: 60 dB above full scale, a
-    // level no music reaches. Beyond it the input is broken (a faulty plug-in
-    // upstream, a bad sample-format conversion), and the huge values would
-    // leave every filter and follower behind the crossover loud for seconds,
-    // or overflow one for good. Such a sample restarts the crossover and reads
-    // as 0 in the low band; the engine starts the rest of the sub path afresh
-    // after it.
-    static constexpr float inputLimit = 1000.0f;
+    // The largest mono sample the sub path takes: 24 dB above full scale, a
+    // level no music reaches, even mixed hot in floating point. Beyond it the
+    // input is broken (a faulty plug-in upstream, a bad sample-format
+    // conversion), and the huge values would leave every filter and follower
+    // behind the crossover loud for seconds, or overflow one for good. Such a
+    // sample restarts the crossover and reads as 0 in the low band; the engine
+    // starts the rest of the sub path afresh after it.
+    //
+    // Not higher: the tracker takes a stretch of loud rubbish for a
+    // fundamental and hands it a slot, which keeps its frequency. Idle, that
+    // slot still weighs in at the level of whatever follows, and as slot 0 it
+    // tunes the resonance peak, so the sub can stay down by as much as half
+    // for good. Bursts anywhere up to 60 dB above full scale do so; a restart
+    // leaves no such slot behind.
+    static constexpr float inputLimit = 16.0f;
 
     // The stretch of a chunk from its first sample beyond the limit up to and
     // including its last; empty (both at the chunk's length) when there is none.

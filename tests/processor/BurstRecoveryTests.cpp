@@ -96,9 +96,12 @@ TEST_P (BurstRecovery, TheSubIsBackToItsLevelWithinASecondOfSaneInput)
 {
     const float huge = std::numeric_limits<float>::max();
     const int oneSecond = (int) GetParam().sampleRate;
-    // From +80 dBFS, far beyond anything music reaches, to the largest float.
+    // From just past +24 dBFS, beyond anything music reaches, to the largest
+    // float. Below +60 dBFS the tracker can read the burst as a fundamental
+    // of its own, and the slot it hands it, idle afterwards, would hold the
+    // sub near half its level for good unless the burst restarts the sub path.
     std::vector<Burst> table;
-    for (float level : { 1e4f, 1e20f, 1.4e38f, huge })
+    for (float level : { 16.5f, 24.0f, 50.0f, 80.0f, 100.0f, 999.0f, 1e4f, 1e20f, 1.4e38f, huge })
         for (int samples : { 1, 4096, oneSecond })
             for (float resonance : { 0.0f, 0.8f, 1.0f })
                 table.push_back ({ level, samples, resonance });

@@ -180,9 +180,10 @@ TEST (EngineEquivalence, SettingsAndBurstsBetweenChunksOfAnySize)
         const auto line = signalFor (bass, length);
         for (int c = 0; c < 2; ++c)
             input.addFrom (c, 0, line, c, 0, length, 0.5f);
+        const float withinLimit = 0.9f * sobrel::Crossover::inputLimit;
         for (int i = (int) (3.5 * rate); i < (int) (3.5 * rate) + 700; ++i)
             for (int c = 0; c < 2; ++c)
-                input.setSample (c, i, i % 300 < 280 ? std::numeric_limits<float>::max() : 900.0f);
+                input.setSample (c, i, i % 300 < 280 ? std::numeric_limits<float>::max() : withinLimit);
         input.setSample (0, (int) (3.8 * rate), 1e6f);
 
         // Settings by time in seconds, applied before the chunk that starts there.

@@ -118,6 +118,7 @@ TEST (Realtime, OutputStaysFiniteForHostileInputAndTheEngineRecovers)
     const float inf = std::numeric_limits<float>::infinity();
     const float denormal = std::numeric_limits<float>::denorm_min() * 3.0f;
     const float huge = std::numeric_limits<float>::max();
+    const float limit = sobrel::Crossover::inputLimit;
 
     // The right channel takes the sample 11 later; the loud cases keep their
     // sign over it, so their mono sum is as loud as either channel.
@@ -127,7 +128,7 @@ TEST (Realtime, OutputStaysFiniteForHostileInputAndTheEngineRecovers)
         { "infinities", [&] (int i) { return i % 37 == 0 ? (i % 2 ? inf : -inf) : 0.3f; }, true },
         { "denormals", [&] (int i) { return i % 2 ? denormal : -denormal; }, false },
         { "very loud", [&] (int i) { return 1e30f * std::sin (i * 0.007f); }, false },
-        { "loud below any music's reach", [&] (int i) { return 900.0f * std::sin (i * 0.007f); }, false },
+        { "loud, just within the input limit", [&] (int i) { return 0.9f * limit * std::sin (i * 0.007f); }, false },
         { "full scale of float", [&] (int i) { return (i / 480) % 2 ? huge : -huge; }, false },
         { "full-scale DC", [&] (int) { return huge; }, false },
     };
