@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace sobrel::hw
@@ -72,13 +72,17 @@ bool FrequencyDigits::operator== (const FrequencyDigits& other) const noexcept
 FrequencyDigits screenFrequencyDigits (float hz) noexcept
 {
     FrequencyDigits digits;
+    char* const first = digits.text;
+    char* const last = digits.text + sizeof (digits.text) - 1; // the terminator stays
 
+    // to_chars, not printf: the host may have switched the C library to a
+    // decimal comma, and the panel keeps its point.
     if (! std::isfinite (hz))
-        std::snprintf (digits.text, sizeof (digits.text), "%s", "\xe2\x80\x94"); // the em dash of noValueText
+        std::memcpy (first, "\xe2\x80\x94", 3); // the em dash of noValueText
     else if (std::round (10.0f * hz) < 1000.0f)
-        std::snprintf (digits.text, sizeof (digits.text), "%.1f", (double) hz);
+        std::to_chars (first, last, (double) hz, std::chars_format::fixed, 1);
     else
-        std::snprintf (digits.text, sizeof (digits.text), "%d", juce::roundToInt (hz));
+        std::to_chars (first, last, juce::roundToInt (hz));
 
     return digits;
 }

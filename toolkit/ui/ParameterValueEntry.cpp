@@ -54,7 +54,7 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
     makeFonts();
 
     editor.setName (name + " exact value");
-    editor.setFont (brandFont (14.0f * scale, false));
+    editor.setFont (valueFont);
     editor.setJustification (juce::Justification::centredLeft);
     editor.setSelectAllWhenFocused (true);
     editor.setMultiLine (false, false);
@@ -113,8 +113,8 @@ void ParameterValueEntry::setScale (float newScale)
 {
     scale = newScale;
     makeFonts();
-    editor.setFont (brandFont (14.0f * scale, false));
-    editor.applyFontToAllText (brandFont (14.0f * scale, false));
+    editor.setFont (valueFont);
+    editor.applyFontToAllText (valueFont);
     resized();
     repaint();
 }

@@ -5,6 +5,7 @@
 #include "editor/hw/ScreenTexts.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/ScopedCommaLocale.h"
 
 #include <cmath>
 #include <future>
@@ -130,6 +131,22 @@ TEST (ScreenTexts, FrequencyReadouts)
     {
         SCOPED_TRACE (c.hz);
         EXPECT_EQ (sobrel::hw::screenFrequencyText (c.hz), juce::String (c.text));
+    }
+}
+
+// A host may switch the C library to a decimal comma; the panel keeps its
+// point whatever the host's language.
+TEST (ScreenTexts, FrequencyReadoutsKeepTheDecimalPointInACommaLocale)
+{
+    orlen5::test::ScopedCommaLocale comma;
+
+    if (! comma.active)
+        GTEST_SKIP() << "could not build a decimal-comma locale (localedef missing?)";
+
+    for (const auto& [hz, text] : { std::pair { 87.5f, "87.5" }, std::pair { 41.2f, "41.2" }, std::pair { 1234.6f, "1235" } })
+    {
+        EXPECT_EQ (sobrel::hw::screenFrequencyText (hz), juce::String (text)) << hz;
+        EXPECT_EQ (sobrel::hw::panelHertzText (hz), juce::String (text) + " Hz") << hz;
     }
 }
 
