@@ -1,5 +1,6 @@
 #include "processor/FundamentalTracker.h"
 
+#include "processor/CurveDips.h"
 #include "processor/DifferenceKernel.h"
 
 #include <algorithm>
@@ -9,20 +10,21 @@ namespace sobrel
 {
 namespace
 {
-struct Minimum
-{
-    int lag = 0;
-    float value = 0.0f;
-};
-
 constexpr float minimumThreshold = 0.35f;
 constexpr float confidentThreshold = 0.15f;
 
-// How much deeper than a dip below the searched lags a minimum at its multiple
-// must be to count as a period of its own. A lone tone's multiples lie within
-// about 0.03 of its short dip; the fundamental of a note whose fourth harmonic
-// is two or three times as loud lies 0.1 and more below the harmonic's dip.
+// How much deeper than a shorter period's dip a minimum at its multiple must be
+// to count as a period of its own, as a share of the normalisation at the
+// minimum. A lone tone's multiples lie about as deep as its own dip; the
+// fundamental of a note whose fourth harmonic is two or three times as loud
+// lies 0.1 and more below the harmonic's dip.
 constexpr float ownPeriodMargin = 0.07f;
+
+constexpr float silenceThreshold = 0.001f;
+constexpr float stillTolerance = 0.5f * silenceThreshold;
+
+// The newest ticks an analysis compares with their delayed copies.
+constexpr int comparedTicks = 2 * FundamentalTracker::differenceTerms;
 } // namespace
 
 void FundamentalTracker::prepare (double trackerRate) noexcept
@@ -33,20 +35,53 @@ void FundamentalTracker::prepare (double trackerRate) noexcept
     ring.fill (0.0f);
     window.fill (0.0f);
     dn.fill (0.0f);
+    cumulative.fill (0.0f);
     difference.fill (0.0f);
     candidates = {};
     ringWrite = ringCount = hopCounter = 0;
     envelope = trackedHz = pendingOctaveHz = 0.0f;
     pendingOctaveCount = 0;
     analysisCount = 0;
+    stillLevel = 0.0f;
+    stillTicks = 0;
 }
 
-void FundamentalTracker::tick (float x) noexcept
+// An input that has stayed within half the silence threshold of one level for
+// as long as the stretch an analysis compares holds no note there, whatever the
+// crossover makes of it: at 0, the vanishing tail of the last note, which the
+// normalised difference function reads as periodic however small it is; at a
+// constant offset (an interface's bias, a stage upstream), the faint ring that
+// the crossover's rounding leaves on it, while the offset itself would hold the
+// envelope up for good. While the input is held so, the analyses find nothing
+// and the envelope falls as it does when a note stops without an offset.
+bool FundamentalTracker::isHeldStill() const noexcept
 {
-    const float magnitude = std::abs (x);
+    return stillTicks >= comparedTicks;
+}
+
+void FundamentalTracker::tick (float x, float input) noexcept
+{
+    if (std::abs (input - stillLevel) > stillTolerance)
+    {
+        stillLevel = input;
+        stillTicks = 0;
+    }
+    else if (stillTicks < ringSize)
+    {
+        ++stillTicks;
+    }
+
+    // Held still, the envelope loses the level's share and falls from what is
+    // left, as it would without an offset; the window keeps the level it had,
+    // so the next note is analysed against a flat past, as after digital
+    // silence, not against the ring or the tail.
+    const bool held = isHeldStill();
+    if (held && stillTicks == comparedTicks)
+        envelope = std::max (0.0f, envelope - std::abs (x));
+    const float magnitude = held ? 0.0f : std::abs (x);
     envelope += (magnitude - envelope) * (magnitude > envelope ? 0.2f : 0.0015f);
 
-    ring[(size_t) ringWrite] = x;
+    ring[(size_t) ringWrite] = held ? ring[(size_t) ((ringWrite + ringSize - 1) % ringSize)] : x;
     ringWrite = (ringWrite + 1) % ringSize;
 
     const int before = std::min (ringCount, ringSize - 1);
@@ -59,7 +94,7 @@ void FundamentalTracker::tick (float x) noexcept
         analyse();
     }
 
-    if (envelope < 0.001f)
+    if (envelope < silenceThreshold)
     {
         clearConfidences();
         trackedHz = 0.0f;
@@ -95,6 +130,11 @@ void FundamentalTracker::differenceFast (const float* w, int lagCount, float* d)
 void FundamentalTracker::analyse() noexcept
 {
     ++analysisCount;
+    if (isHeldStill())
+    {
+        clearConfidences();
+        return;
+    }
 
     // The newest n samples, oldest first: the ring's tail then its head.
     const int n = maxLag + 512;
@@ -112,71 +152,80 @@ void FundamentalTracker::analyse() noexcept
     {
         const float d = difference[(size_t) t];
         running += d;
+        cumulative[(size_t) t] = running;
         dn[(size_t) t] = running > 0.0f ? d * (float) t / running : 1.0f;
     }
 
-    locate (dn);
+    locateMinima();
 }
 
-double FundamentalTracker::refinedLag (const DifferenceCurve& curve, int t) const noexcept
+// A period shorter than the searched lags still leaves its dips in the curve
+// below minLag + 1: at the period and, where they fit, at its multiples, about
+// as deep. The period is the shortest dip about as deep as the deepest there.
+bool FundamentalTracker::periodBelowSearchedRange (CurveDip& period) const noexcept
 {
-    const float a = curve[(size_t) (t - 1)];
-    const float b = curve[(size_t) t];
-    const float c = curve[(size_t) (t + 1)];
-    const float den = a - 2.0f * b + c;
-    if (std::abs (den) > 1e-12f)
-        return (double) t + 0.5 * ((double) a - (double) c) / (double) den;
-    return (double) t;
-}
-
-// A period shorter than the searched lags still leaves its dip in the curve
-// below minLag + 1. Returns the first such dip (its refined lag and its value).
-bool FundamentalTracker::dipBelowSearchedRange (const DifferenceCurve& curve, double& shortLag, float& depth) const noexcept
-{
-    for (int t = 2; t <= minLag; ++t)
+    std::array<CurveDip, maxMinima> dips {};
+    int count = 0, deepest = -1;
+    for (int t = 2; t <= minLag && count < maxMinima; ++t)
     {
-        const float v = curve[(size_t) t];
-        if (v < minimumThreshold && v <= curve[(size_t) (t - 1)] && v <= curve[(size_t) (t + 1)])
+        const float v = dn[(size_t) t];
+        if (v < minimumThreshold && v <= dn[(size_t) (t - 1)] && v <= dn[(size_t) (t + 1)])
         {
-            shortLag = refinedLag (curve, t);
-            depth = v;
+            dips[(size_t) count] = CurveDip::at (dn, cumulative, t);
+            if (deepest < 0 || dips[(size_t) count].residual() < dips[(size_t) deepest].residual())
+                deepest = count;
+            ++count;
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& dip = dips[(size_t) i];
+        const auto& bottom = dips[(size_t) deepest];
+        if (dip.residual() <= bottom.residual() + ownPeriodMargin * bottom.scale)
+        {
+            period = dip;
             return true;
         }
     }
     return false;
 }
 
+// Designed curves weigh every lag alike: their normalisation is flat.
 void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
 {
-    std::array<Minimum, maxMinima> minima {};
+    dn = curve;
+    for (int t = 0; t < (int) cumulative.size(); ++t)
+        cumulative[(size_t) t] = (float) t;
+    locateMinima();
+}
+
+void FundamentalTracker::locateMinima() noexcept
+{
+    std::array<CurveDip, maxMinima> minima {};
     int count = 0;
 
     for (int t = minLag + 1; t <= maxLag - 1 && count < maxMinima; ++t)
     {
-        const float v = curve[(size_t) t];
-        if (v < minimumThreshold && v <= curve[(size_t) (t - 1)] && v <= curve[(size_t) (t + 1)])
-            minima[(size_t) count++] = { t, v };
+        const float v = dn[(size_t) t];
+        if (v < minimumThreshold && v <= dn[(size_t) (t - 1)] && v <= dn[(size_t) (t + 1)])
+            minima[(size_t) count++] = CurveDip::at (dn, cumulative, t);
     }
 
-    // A minimum at a whole multiple of a dip below the searched lags is that
+    // A minimum at a whole multiple of a period below the searched lags is that
     // short period repeating, and would read as a fundamental an octave or
-    // more below anything in the input, when the short dip is about as deep
-    // as its own: the signal is then as periodic at the short lag. A clearly
-    // deeper minimum is a period of its own, as for a bass note whose fourth
-    // harmonic is louder than its fundamental.
-    double shortLag = 0.0;
-    float shortDepth = 0.0f;
-    if (count > 0 && dipBelowSearchedRange (curve, shortLag, shortDepth))
+    // more below anything in the input, when the short period's dip is about
+    // as deep as its own: the signal is then as periodic at the short lag. A
+    // clearly deeper minimum is a period of its own, as for a bass note whose
+    // fourth harmonic is louder than its fundamental.
+    CurveDip shortPeriod;
+    const bool hasShortPeriod = count > 0 && periodBelowSearchedRange (shortPeriod);
+    if (hasShortPeriod)
     {
         int kept = 0;
         for (int i = 0; i < count; ++i)
-        {
-            const double ratio = refinedLag (curve, minima[(size_t) i].lag) / shortLag;
-            const double whole = std::round (ratio);
-            const bool multiple = std::abs (ratio - whole) < 0.06 * whole;
-            if (! multiple || shortDepth > minima[(size_t) i].value + ownPeriodMargin)
+            if (! repeats (shortPeriod, minima[(size_t) i], ownPeriodMargin))
                 minima[(size_t) kept++] = minima[(size_t) i];
-        }
         count = kept;
     }
 
@@ -186,9 +235,13 @@ void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
         return;
     }
 
+    // The sampled values decide the selection and the confidences, as they
+    // always have.
+    const auto value = [this, &minima] (int i) { return dn[(size_t) minima[(size_t) i].lag]; };
+
     int selected = -1;
     for (int i = 0; i < count; ++i)
-        if (minima[(size_t) i].value < confidentThreshold)
+        if (value (i) < confidentThreshold)
         {
             selected = i;
             break;
@@ -198,15 +251,22 @@ void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
     {
         selected = 0;
         for (int i = 1; i < count; ++i)
-            if (minima[(size_t) i].value < minima[(size_t) selected].value)
+            if (value (i) < value (selected))
                 selected = i;
     }
 
-    const Minimum sel = minima[(size_t) selected];
-    const double selectedLag = refinedLag (curve, sel.lag);
+    // The first clear period can be an upper harmonic that outweighs its note's
+    // fundamental, where the sample rate's range reaches up to it: the note's
+    // own period is then a clearly deeper minimum at a whole multiple of it.
+    for (int i = selected + 1; i < count; ++i)
+        if (isWholeMultiple (minima[(size_t) i].refinedLag, minima[(size_t) selected].refinedLag)
+            && ! repeats (minima[(size_t) selected], minima[(size_t) i], ownPeriodMargin))
+            selected = i;
+
+    const double selectedLag = minima[(size_t) selected].refinedLag;
     acceptPrimaryReading ((float) (rate / selectedLag));
 
-    candidates[0] = { trackedHz, std::max (0.0f, 1.0f - sel.value) };
+    candidates[0] = { trackedHz, std::max (0.0f, 1.0f - value (selected)) };
     candidates[1] = candidates[2] = {};
 
     int alternates = 0;
@@ -215,11 +275,22 @@ void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
         if (i == selected)
             continue;
 
-        const double lag = refinedLag (curve, minima[(size_t) i].lag);
+        const auto& minimum = minima[(size_t) i];
+        const double lag = minimum.refinedLag;
         const double r = lag > selectedLag ? lag / selectedLag : selectedLag / lag;
         const double whole = std::round (r);
         if (std::abs (r - whole) < 0.06 * whole)
             continue; // a harmonic relation of the selection
+
+        // A shorter period repeating is no fundamental: in a note whose upper
+        // harmonic outweighs the fundamental, the harmonic's period repeats at
+        // each of its multiples, and the odd ones are no harmonic relation of
+        // the fundamental (392 Hz over 98 Hz repeats at 130.7 Hz and 78.4 Hz).
+        bool repeat = hasShortPeriod && repeats (shortPeriod, minimum, ownPeriodMargin);
+        for (int j = 0; j < i && ! repeat; ++j)
+            repeat = repeats (minima[(size_t) j], minimum, ownPeriodMargin);
+        if (repeat)
+            continue;
 
         const float hz = (float) (rate / lag);
         if (alternates == 1)
@@ -229,7 +300,7 @@ void FundamentalTracker::locate (const DifferenceCurve& curve) noexcept
                 continue;
         }
 
-        candidates[(size_t) (1 + alternates++)] = { hz, std::max (0.0f, 1.0f - minima[(size_t) i].value) };
+        candidates[(size_t) (1 + alternates++)] = { hz, std::max (0.0f, 1.0f - value (i)) };
     }
 
     if (alternates == 2 && candidates[2].confidence > candidates[1].confidence)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/CurveDips.h"
+
 #include <array>
 
 namespace sobrel
@@ -22,12 +24,15 @@ public:
     static constexpr int differenceTerms = 256;
     static constexpr int maxMinima = 8;
 
-    using DifferenceCurve = std::array<float, 256>; // indexed by lag; entry 0 unused
+    using DifferenceCurve = sobrel::DifferenceCurve;
 
     void prepare (double trackerRate) noexcept;
 
-    // One decimated sample of the crossover output.
-    void tick (float x) noexcept;
+    // One decimated sample of the crossover output, with the mono input sample
+    // it came from.
+    void tick (float x, float input) noexcept;
+    // Fed the low band alone, its own stillness stands for the input's.
+    void tick (float x) noexcept { tick (x, x); }
 
     // Locates the candidates from a normalised difference curve (the second
     // half of an analysis). Public so the decisions can be exercised on
@@ -62,13 +67,16 @@ public:
 
 private:
     void analyse() noexcept;
-    double refinedLag (const DifferenceCurve& curve, int t) const noexcept;
-    bool dipBelowSearchedRange (const DifferenceCurve& curve, double& shortLag, float& depth) const noexcept;
+    bool isHeldStill() const noexcept;
+    // Locates the candidates from dn, with cumulative holding its normalisation.
+    void locateMinima() noexcept;
+    bool periodBelowSearchedRange (CurveDip& period) const noexcept;
     void clearConfidences() noexcept;
 
     std::array<float, ringSize> ring {};
     std::array<float, ringSize> window {};
     DifferenceCurve dn {};
+    DifferenceCurve cumulative {}; // the difference summed over lags 1 to t
     std::array<float, 256> difference {};
     std::array<LocatedCandidate, 3> candidates {};
     double rate = 6000.0;
@@ -82,6 +90,9 @@ private:
     float pendingOctaveHz = 0.0f;
     int pendingOctaveCount = 0;
     int analysisCount = 0;
+    // The input level the ticks have stayed near, and for how many ticks.
+    float stillLevel = 0.0f;
+    int stillTicks = 0;
     DifferenceForm differenceForm = nullptr;
 };
 } // namespace sobrel

@@ -77,6 +77,22 @@ std::vector<double> risingCrossings (const std::vector<float>& x, size_t from)
     return at;
 }
 
+// The share of the power of x that lies in a sine at hz: what a listener
+// hears as that one tone.
+double shareOfPowerAt (const std::vector<float>& x, double hz, double rate)
+{
+    double c = 0.0, s = 0.0, total = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double phase = 2.0 * pi * hz * (double) i / rate;
+        c += x[i] * std::cos (phase);
+        s += x[i] * std::sin (phase);
+        total += (double) x[i] * (double) x[i];
+    }
+    const double n = (double) x.size();
+    return total > 0.0 ? 2.0 * (c * c + s * s) / (n * total) : 0.0;
+}
+
 std::vector<double> allCrossings (const std::vector<float>& x, size_t from)
 {
     std::vector<double> at;
@@ -327,12 +343,20 @@ TEST (SubEndToEnd, TonesAboveTheTrackableRangeGiveNoSubAtAFraction)
 }
 
 // A bass note whose fourth harmonic is louder than its fundamental (a bright
-// pick, a synth bass with its low end filtered) lies in the tracker's range and
-// keeps its sub an octave below the fundamental, though the harmonic's period
-// lies below the searched lags. A lone tone up there still gets no sub, or
-// exactly half of itself where the rate's range reaches it.
-TEST (SubEndToEnd, BrightNotesKeepTheirSubAndTonesAboveTheRangeGetNoFraction)
+// pick, a synth bass with its low end filtered) keeps its sub an octave below
+// the fundamental, and only that: the harmonic's period repeats at each of its
+// multiples, and a slot at one of those (392 Hz / 3 over 98 Hz) would add a sub
+// at a fraction of the harmonic. Whether the harmonic's period lies below the
+// searched lags or, at 44.1 and 88.2 kHz, just inside them, makes no
+// difference. A lone tone up there still gets no sub, or exactly half of
+// itself where the rate's range reaches it.
+class BrightNotes : public ::testing::TestWithParam<double>
 {
+};
+
+TEST_P (BrightNotes, KeepTheirSubAndOnlyItAndTonesAboveTheRangeGetNoFraction)
+{
+    const double rate = GetParam();
     struct Case
     {
         std::array<Partial, 2> partials;
@@ -340,46 +364,60 @@ TEST (SubEndToEnd, BrightNotesKeepTheirSubAndTonesAboveTheRangeGetNoFraction)
     };
     std::vector<Case> table = { { { { { 200.0, 0.15f }, { 400.0, 0.45f } } }, true },
                                 { { { { 110.0, 0.2f }, { 440.0, 0.4f } } }, true },
-                                { { { { 98.0, 0.2f }, { 392.0, 0.4f } } }, true } };
+                                { { { { 98.0, 0.2f }, { 392.0, 0.4f } } }, true },
+                                { { { { 98.0, 0.15f }, { 392.0, 0.45f } } }, true } };
     for (double hz = 400.0; hz <= 470.0; hz += 10.0)
         table.push_back ({ { { { hz, 0.5f }, { 0.0, 0.0f } } }, false });
 
-    for (double rate : { 44100.0, 48000.0 })
-        for (float detect : { 350.0f, 500.0f })
-            for (const auto& c : table)
+    for (float detect : { 350.0f, 500.0f })
+        for (const auto& c : table)
+        {
+            if (! c.bright && detect != 500.0f)
+                continue;
+
+            const double f0 = c.partials[0].hz;
+            SCOPED_TRACE (::testing::Message() << "Detect " << detect << ", " << f0 << " Hz at "
+                                               << juce::String (c.partials[0].amplitude, 2)
+                                               << (c.bright ? " under its fourth harmonic" : " alone"));
+            SubRig rig (blockSize, rate);
+            rig.set ("detect", detect);
+            rig.set ("blend", 1.0f);
+            rig.set ("subSolo", 1.0f);
+            const int blocks = (int) (1.5 * rate) / blockSize;
+            const int settled = (int) (0.25 * rate) / blockSize;
+            int lockedBlocks = 0, othersLocked = 0, fractions = 0;
+            std::vector<float> heard;
+            for (int b = 0; b < blocks; ++b)
             {
-                if (! c.bright && detect != 500.0f)
-                    continue;
-
-                const double f0 = c.partials[0].hz;
-                SCOPED_TRACE (::testing::Message() << rate << " Hz, Detect " << detect << ", " << f0 << " Hz"
-                                                   << (c.bright ? " and its fourth harmonic" : " alone"));
-                SubRig rig (blockSize, rate);
-                rig.set ("detect", detect);
-                int lockedBlocks = 0, fractions = 0;
-                for (int b = 0; b < 100; ++b)
+                rig.block (c.partials);
+                bool locked = false;
+                for (int s = 0; s < 3; ++s)
                 {
-                    rig.block (c.partials);
-                    bool locked = false;
-                    for (int s = 0; s < 3; ++s)
-                    {
-                        const bool atHalf = std::abs (rig.subHz (s) - f0 / 2) < f0 * 0.005;
-                        locked = locked || (rig.state (s) == 2 && atHalf);
-                        fractions += ! c.bright && rig.state (s) != 0 && ! atHalf ? 1 : 0;
-                    }
-                    lockedBlocks += locked ? 1 : 0;
+                    const bool atHalf = std::abs (rig.subHz (s) - f0 / 2) < f0 * 0.005;
+                    locked = locked || (rig.state (s) == 2 && atHalf);
+                    othersLocked += b >= settled && rig.state (s) == 2 && ! atHalf ? 1 : 0;
+                    fractions += ! c.bright && rig.state (s) != 0 && ! atHalf ? 1 : 0;
                 }
-
-                if (c.bright)
-                {
-                    EXPECT_GE (lockedBlocks, 80); // from a quarter of a second on
-                }
-                else
-                {
-                    EXPECT_EQ (fractions, 0);
-                }
+                lockedBlocks += locked ? 1 : 0;
+                if (b >= blocks / 3)
+                    heard.insert (heard.end(), rig.buffer.getReadPointer (0), rig.buffer.getReadPointer (0) + blockSize);
             }
+
+            if (c.bright)
+            {
+                EXPECT_GE (lockedBlocks, blocks - settled); // from a quarter of a second on
+                EXPECT_EQ (othersLocked, 0);
+                EXPECT_GT (shareOfPowerAt (heard, f0 / 2, rate), 0.95);
+            }
+            else
+            {
+                EXPECT_EQ (fractions, 0);
+            }
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P (Rates, BrightNotes, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
+                          [] (const auto& info) { return "At" + std::to_string ((int) info.param); });
 
 TEST (SubEndToEnd, BlockSizeDoesNotChangeTheOutputWhileTracking)
 {

@@ -353,6 +353,7 @@ TEST (Tracker, AMultipleOfAShortDipIsAPeriodOfItsOwnOnlyWhenClearlyDeeper)
         { 0.01f, { { 28, 0.00f }, { 42, 0.01f }, { 56, 0.00f } }, 0.0f },            // a lone tone: no candidate
         { 0.08f, { { 28, 0.02f }, { 56, 0.02f } }, 0.0f },                            // not clearly deeper
         { 0.01f, { { 28, 0.01f }, { 50, 0.05f } }, 120.0f },                          // 50 is no multiple of 14
+        { 0.18f, { { 28, 0.17f }, { 56, 0.10f } }, 0.0f },                            // deeper, not by half: noise
     };
     for (const auto& c : cases)
     {
@@ -399,5 +400,141 @@ TEST (Tracker, DifferenceIsTheSameOnEveryInstructionSet)
         std::vector<float> interleaved (256, 0.0f);
         sobrel::test::ReferenceEngine::interleavedDifference (window.data(), maxLag, interleaved.data());
         EXPECT_EQ (wide, interleaved);
+    }
+}
+
+// The crossover's rounding leaves a ring on a constant level whose period is a
+// few ticks: perfect dips at its period and every multiple, and a shallow one
+// at 2. The ring's period is the shortest dip about as deep as the deepest
+// below the searched lags, not the first one there.
+TEST (Tracker, AShortPeriodIsTheShortestOfTheDeepestDipsBelowTheSearchedLags)
+{
+    auto tracker = preparedAt (6000.0);
+    DesignedCurve curve;
+    curve.dip (2, 0.33f).dip (7, 0.0f).dip (14, 0.0f);
+    for (int lag = 21; lag < 240; lag += 7)
+        curve.dip (lag, 0.0f);
+    tracker.locate (curve.dn);
+    for (const auto& c : tracker.getCandidates())
+        EXPECT_EQ (c.confidence, 0.0f);
+}
+
+// A note whose harmonic outweighs its fundamental: the harmonic's period (16
+// ticks, inside the searched lags) repeats at 48 and 80 as deep as it is, and
+// neither is a fundamental; 64 is the note. A minimum that is no multiple of a
+// shorter one is still an alternate.
+TEST (Tracker, ARepeatOfAShorterPeriodIsNoAlternate)
+{
+    struct Case { std::vector<std::pair<int, float>> dips; float primaryHz; std::vector<float> alternatesHz; };
+    const Case cases[] = {
+        { { { 16, 0.25f }, { 48, 0.22f }, { 64, 0.005f }, { 80, 0.23f } }, 6000.0f / 64.0f, {} },
+        { { { 16, 0.25f }, { 40, 0.24f }, { 64, 0.005f } }, 6000.0f / 64.0f, { 6000.0f / 40.0f } },
+        { { { 20, 0.30f }, { 60, 0.05f }, { 64, 0.01f } }, 6000.0f / 60.0f, { 6000.0f / 64.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.primaryHz);
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        for (auto [lag, v] : c.dips)
+            curve.dip (lag, v);
+        tracker.locate (curve.dn);
+
+        const auto& found = tracker.getCandidates();
+        EXPECT_FLOAT_EQ (found[0].frequencyHz, c.primaryHz);
+        size_t taken = 0;
+        for (size_t i = 1; i < 3; ++i)
+            if (found[i].confidence > 0.0f)
+            {
+                ASSERT_LT (taken, c.alternatesHz.size());
+                EXPECT_FLOAT_EQ (found[i].frequencyHz, c.alternatesHz[taken++]);
+            }
+        EXPECT_EQ (taken, c.alternatesHz.size());
+    }
+}
+
+// The first clear period can be that upper harmonic where the rate's range
+// reaches up to it; its clearly deeper multiple is the note. Multiples about as
+// deep as the first (a lone tone) leave the first clear period selected.
+TEST (Tracker, TheSelectionMovesToAClearlyDeeperMultiple)
+{
+    struct Case { std::vector<std::pair<int, float>> dips; float expectedHz; float confidence; };
+    const Case cases[] = {
+        { { { 16, 0.12f }, { 64, 0.005f } }, 6000.0f / 64.0f, 0.995f },
+        { { { 16, 0.12f }, { 32, 0.10f }, { 64, 0.005f } }, 6000.0f / 64.0f, 0.995f },
+        { { { 20, 0.01f }, { 40, 0.01f }, { 60, 0.005f } }, 300.0f, 0.99f },
+        { { { 20, 0.12f }, { 50, 0.005f } }, 300.0f, 0.88f }, // 50 is no multiple of 20
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expectedHz);
+        auto tracker = preparedAt (6000.0);
+        DesignedCurve curve;
+        for (auto [lag, v] : c.dips)
+            curve.dip (lag, v);
+        tracker.locate (curve.dn);
+        EXPECT_FLOAT_EQ (tracker.getCandidates()[0].frequencyHz, c.expectedHz);
+        EXPECT_NEAR (tracker.getCandidates()[0].confidence, c.confidence, 1e-6f);
+    }
+}
+
+namespace
+{
+// What the crossover leaves of a constant level: the level with a ring of a
+// few units in the last place, as periodic as any note.
+float ringOn (float level, int tick)
+{
+    static const float pattern[] = { 0.0f, 1.0f, -1.0f, 2.0f, 0.0f, -2.0f, 1.0f };
+    return level + pattern[tick % 7] * 6e-8f * (tick % 2 == 0 ? 1.0f : -1.0f);
+}
+
+struct HeldRun
+{
+    int lastConfidentTick = -1; // after the note
+    int silentFromTick = -1;    // the envelope below the silence threshold
+};
+
+// A 55 Hz note of 0.5 on the level for a second, then the level alone (with
+// the ring, or with the note's vanishing tail at 0) for three seconds.
+HeldRun noteThenHeld (float level)
+{
+    auto tracker = preparedAt (6000.0);
+    ToneFeed feed { 6000.0 };
+    for (int i = 0; i < 6000; ++i)
+    {
+        const float v = level + feed.next (55.0, 0.5f);
+        tracker.tick (v, v);
+    }
+    EXPECT_GT (tracker.getCandidates()[0].confidence, 0.9f);
+
+    HeldRun run;
+    for (int i = 0; i < 18000; ++i)
+    {
+        const float tail = 1e-9f * (float) std::exp (-i / 30.0) * (float) std::sin (0.37 * i);
+        tracker.tick (level == 0.0f ? tail : ringOn (level, i), level);
+        for (const auto& c : tracker.getCandidates())
+            if (c.confidence > 0.0f)
+                run.lastConfidentTick = i;
+        if (run.silentFromTick < 0 && tracker.getEnvelope() < 0.001f)
+            run.silentFromTick = i;
+    }
+    EXPECT_EQ (tracker.getTrackedHz(), 0.0f);
+    return run;
+}
+} // namespace
+
+// An input held at one level holds no note, whatever the low band makes of it:
+// once the stretch an analysis compares is all held, nothing is found, and the
+// envelope falls as it does when the note stops without an offset.
+TEST (Tracker, AnInputHeldAtOneLevelHoldsNoNote)
+{
+    const auto plain = noteThenHeld (0.0f);
+    for (float level : { 0.0f, 0.01f, -0.2f, 0.9f })
+    {
+        SCOPED_TRACE (level);
+        const auto held = noteThenHeld (level);
+        EXPECT_LT (held.lastConfidentTick, 512 + FundamentalTracker::hopTicks);
+        ASSERT_GT (held.silentFromTick, 0);
+        EXPECT_NEAR (held.silentFromTick, plain.silentFromTick, 0.15 * plain.silentFromTick);
     }
 }
