@@ -353,6 +353,37 @@ TEST (ScreenRepaints, ValueBoxesRepaintOnlyWhenTheirTextChangesAndABassLineUnder
     });
 
     EXPECT_EQ (readouts, 5);
+
+    // The host tells the box of every value it sets, also of one that shows
+    // as the same text: the box repaints only for a new text.
+    struct Notification
+    {
+        const char* id;
+        size_t box;
+        float from, to;
+        bool textChanges;
+    };
+
+    for (const auto& n : { Notification { "blend", 0, 0.3f, 0.3f, false },
+                           Notification { "detect", 2, 250.0f, 250.0f, false },
+                           Notification { "output", 5, 0.0f, 0.001f, false },
+                           Notification { "blend", 0, 0.5f, 0.50004f, false },
+                           Notification { "output", 5, 0.0f, -0.004f, false },
+                           Notification { "overrideFreq", 3, 55.0f, 55.04f, false },
+                           Notification { "blend", 0, 0.3f, 0.3001f, true },
+                           Notification { "detect", 2, 250.0f, 250.1f, true },
+                           Notification { "output", 5, 0.0f, 0.01f, true },
+                           Notification { "output", 5, 0.0f, -0.01f, true },
+                           Notification { "clip", 4, 0.0f, 1.0f, true } })
+    {
+        SCOPED_TRACE (testing::Message() << n.id << " " << n.from << " to " << n.to);
+        auto& parameter = *open.processor.parameters.getParameter (n.id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (n.from));
+        repaints.take();
+
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (n.to));
+        EXPECT_EQ (repaints.take().intersects (boxes[n.box]->getBounds()), n.textChanges);
+    }
 }
 
 TEST (ScreenRepaints, RefreshesAllocateNothingOnceTheScreenHasRunThroughEverything)
