@@ -94,7 +94,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void focusLost (FocusChangeType) override;
     void resized() override;
-    void focusRingChanged() override;
 
     // Indices into paramValues.
     enum ParamIndex
@@ -137,6 +136,8 @@ public:
     juce::uint32 transientUntilMs = 0;
 
 private:
+    void focusRingChanged() override;
+
     float param (ParamIndex index) const noexcept;
     void followSampleRate();
     void updateTexts();
