@@ -103,6 +103,7 @@ HwScreenComponent::HwScreenComponent (SobrelAudioProcessor& p)
     detectAttachment.sendInitialUpdate();
     setOpaque (true);
     setWantsKeyboardFocus (true);
+    requestedPicture = currentPicture();
 }
 
 HwScreenComponent::~HwScreenComponent()
@@ -307,9 +308,14 @@ void HwScreenComponent::decideRepaint()
 void HwScreenComponent::requestRepaint()
 {
     ++repaintRequests;
+    requestPicture();
+}
 
-    // Only what differs from the picture last asked for, and whatever was
-    // drawn since from a newer state, is drawn again.
+void HwScreenComponent::requestPicture()
+{
+    // Only what differs from the picture last asked for is drawn again, and
+    // it is drawn from the new picture (see paint): anything that changes
+    // before the window gets round to painting waits for the next request.
     const auto picture = currentPicture();
 
     if (pictureRequested)
@@ -317,8 +323,6 @@ void HwScreenComponent::requestRepaint()
     else
         repaintArea.addAll();
 
-    repaintArea.addFrom (drawnSinceRequest);
-    drawnSinceRequest.clear();
     requestedPicture = picture;
     pictureRequested = true;
 
@@ -337,5 +341,14 @@ void HwScreenComponent::resized()
 {
     gridCache = {};
     needsRepaint = true;
+
+    // The window draws everything again at the new size at once, so the
+    // picture it draws must already have that size.
+    requestPicture();
+}
+
+void HwScreenComponent::focusRingChanged()
+{
+    requestPicture();
 }
 } // namespace sobrel::hw

@@ -36,7 +36,10 @@ orlen5::ui::FeelSpec detectFeel();
 // right). It refreshes on the display's vertical blank, at most every
 // 12.5 ms, and repaints only when something it shows has changed, and then
 // only where it changed: the value boxes in its top band are left alone
-// unless the whole screen is drawn again.
+// unless the whole screen is drawn again. Each refresh that repaints takes a
+// picture of everything it shows, and paint draws that picture, never the
+// state of the moment: the window then shows one picture or the next, never
+// a mix of the two, however late it paints.
 //
 // The line is a control of its own: drag, reset, wheel and arrow steps on
 // Detect, each one host gesture. Before it opens a gesture it calls
@@ -133,6 +136,8 @@ public:
     juce::uint32 transientUntilMs = 0;
 
 private:
+    void focusRingChanged() override;
+
     float param (ParamIndex index) const noexcept;
     void followSampleRate();
     void updateTexts();
@@ -141,6 +146,7 @@ private:
     void decideRepaint();
     void readProcessor();
     void requestRepaint();
+    void requestPicture();
     bool transientShowing (juce::uint32 graceMs) const;
 
     bool isOnLine (juce::Point<float> position) const;
@@ -149,10 +155,11 @@ private:
     void resetDetect();
     void stepDetect (int steps, bool fine);
 
-    // The static grid, in component coordinates (cached in gridCache).
-    void paintGrid (juce::Graphics&);
+    // The static grid of a picture's size and scale, in component
+    // coordinates (cached in gridCache).
+    void paintGrid (juce::Graphics&, const ScreenPicture&);
 
-    // What the screen shows now, and drawing it.
+    // What the screen shows now, and drawing a picture of it.
     ScreenPicture currentPicture() const;
     void paintPicture (juce::Graphics&, const ScreenPicture&);
     void strokeOutline (juce::Graphics&, const juce::Path&, float thickness);
@@ -173,13 +180,15 @@ private:
     float seenSubLevel = 0.0f;
     float seenClip = 0.0f;
 
-    // The picture the last repaint request was made for, whatever has been
-    // drawn since from a newer state (see paint), and the area being asked
-    // for (kept here so that asking never allocates).
+    // The picture the last repaint request was made for, which is all that
+    // paint draws, and the area being asked for (kept here so that asking
+    // never allocates).
     ScreenPicture requestedPicture;
     bool pictureRequested = false;
-    ScreenDirtyArea drawnSinceRequest;
     ScreenDirtyArea repaintArea;
+
+    // The size and scale gridCache was drawn for.
+    std::array<float, 3> gridLayout {};
 
     // Which transform bin each display point reads, worked out again only
     // when the sample rate changes.

@@ -242,7 +242,7 @@ void HwScreenComponent::focusLost (FocusChangeType cause)
     endDetectGesture();
 
     if (safe != nullptr)
-        repaint();
+        requestPicture();
 }
 
 void HwScreenComponent::visibilityChanged()

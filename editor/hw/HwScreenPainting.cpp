@@ -1,7 +1,5 @@
 #include "editor/hw/HwScreenComponent.h"
 
-#include "editor/hw/ScreenChanges.h"
-
 #include "editor/assets/HwPalette.h"
 #include "editor/hw/CachedLayer.h"
 #include "editor/hw/FocusRing.h"
@@ -54,16 +52,13 @@ void verticalLine (juce::Graphics& g, float x, const ScreenPlot& plot)
 }
 } // namespace
 
-void HwScreenComponent::paintGrid (juce::Graphics& g)
+void HwScreenComponent::paintGrid (juce::Graphics& g, const ScreenPicture& p)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-
     g.setColour (paletteA.deepBlack);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, p.width, p.height));
 
-    const auto plot = screenPlot (w, h, uiScale);
-    g.setFont (orlen5::brandFont (11.0f * uiScale, false));
+    const auto plot = p.plot();
+    g.setFont (orlen5::brandFont (p.fontHeight(), false));
 
     for (const auto hz : gridFrequencies)
     {
@@ -101,13 +96,9 @@ ScreenPicture HwScreenComponent::currentPicture() const
 
 void HwScreenComponent::paint (juce::Graphics& g)
 {
-    const auto picture = currentPicture();
-    paintPicture (g, picture);
-
-    // Drawn from a state newer than the one last asked for: the next
-    // repaint must cover it too, wherever this paint was clipped.
-    if (pictureRequested)
-        addChangedAreas (requestedPicture, picture, drawnSinceRequest);
+    // The window repaints the area last asked for whenever it gets round to
+    // it; whatever changed since is drawn after the next request.
+    paintPicture (g, requestedPicture);
 }
 
 void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
@@ -121,8 +112,16 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
 
     // 1. The static grid, drawn once per size and pixel scale. It covers the
     //    whole screen, so it is copied rather than blended where it can be.
-    paintCachedLayer (g, gridCache, gridScale, getWidth(), getHeight(), [this] (juce::Graphics& layer) { paintGrid (layer); },
-                      true);
+    const std::array<float, 3> layout { p.width, p.height, s };
+
+    if (layout != gridLayout)
+    {
+        gridCache = {};
+        gridLayout = layout;
+    }
+
+    paintCachedLayer (g, gridCache, gridScale, (int) p.width, (int) p.height,
+                      [this, &p] (juce::Graphics& layer) { paintGrid (layer, p); }, true);
 
     useTextFont (g, fontHeight);
 

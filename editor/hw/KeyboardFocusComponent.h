@@ -70,7 +70,10 @@ protected:
             return;
 
         showFocusRing = shouldShow;
-        this->repaint();
+        focusRingChanged();
     }
+
+    // A control that paints from a picture it keeps takes a new one here.
+    virtual void focusRingChanged() { this->repaint(); }
 };
 } // namespace sobrel::hw

@@ -221,15 +221,6 @@ void ScreenDirtyArea::add (juce::Rectangle<int> area)
     rects[(size_t) count++] = area;
 }
 
-void ScreenDirtyArea::addFrom (const ScreenDirtyArea& other)
-{
-    if (other.all)
-        addAll();
-
-    for (const auto& r : other)
-        add (r);
-}
-
 void ScreenDirtyArea::reduceTo (int maxRects) noexcept
 {
     while (count > juce::jmax (1, maxRects))

@@ -18,7 +18,6 @@ public:
 
     void add (juce::Rectangle<float> area);
     void addAll() noexcept { all = true; }
-    void addFrom (const ScreenDirtyArea& other);
     void clear() noexcept;
 
     // Merges neighbouring rectangles, the pair that grows least first,

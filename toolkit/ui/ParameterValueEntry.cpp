@@ -38,9 +38,16 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
       attachment (p,
                   [this] (float newValue)
                   {
+                      // The host reports every value it sets, most of them
+                      // shown as the text already there.
                       value = newValue;
-                      valueText = formatter (value);
-                      repaint();
+                      auto text = formatter (value);
+
+                      if (text != valueText)
+                      {
+                          valueText = std::move (text);
+                          repaint();
+                      }
                   },
                   nullptr)
 {

@@ -494,8 +494,10 @@ TEST_F (ScreenFixture, ReadoutShowsForItsTimeAndRepaintsUntil40MillisecondsAfter
     screen->transientUntilMs = clock.now + 1400;
     screen->needsRepaint = true;
 
+    // The screen paints what its last refresh asked for.
     const auto snapshotDiffersFromPlain = [&]
     {
+        screen->onVBlank();
         return sobrel::test::countDifferences (screen->createComponentSnapshot (screen->getLocalBounds(), true, 1.0f), plain) > 0;
     };
 
@@ -621,9 +623,10 @@ TEST_F (ScreenFixture, PaintsTheDetectLineItsShadeAndTheGrid)
     expectNear (image.getPixelAt (x125, y), over (over (black, 0x0DFFFFFF), 0x0BFFB36B));
 
     // While dragging the line is drawn at full strength.
-    screen->dragging = true;
+    press (lineX());
+    screen->onVBlank();
     const auto dragged = screen->createComponentSnapshot (screen->getLocalBounds(), true, 1.0f);
-    screen->dragging = false;
+    release();
     expectNear (dragged.getPixelAt (xd, y), juce::Colour (0xFFFFC98F));
 }
 
