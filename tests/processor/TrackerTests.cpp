@@ -59,6 +59,20 @@ FundamentalTracker preparedAt (double rate)
     tracker.prepare (rate);
     return tracker;
 }
+
+using Dips = std::vector<std::pair<int, float>>;
+
+// A tracker at a rate of 6000 that has located the candidates of a designed
+// curve with these dips.
+FundamentalTracker locatedOn (const Dips& dips)
+{
+    auto tracker = preparedAt (6000.0);
+    DesignedCurve curve;
+    for (auto [lag, v] : dips)
+        curve.dip (lag, v);
+    tracker.locate (curve.dn);
+    return tracker;
+}
 } // namespace
 
 TEST (Tracker, FiguresAtCommonSampleRates)
@@ -425,7 +439,7 @@ TEST (Tracker, AShortPeriodIsTheShortestOfTheDeepestDipsBelowTheSearchedLags)
 // shorter one is still an alternate.
 TEST (Tracker, ARepeatOfAShorterPeriodIsNoAlternate)
 {
-    struct Case { std::vector<std::pair<int, float>> dips; float primaryHz; std::vector<float> alternatesHz; };
+    struct Case { Dips dips; float primaryHz; std::vector<float> alternatesHz; };
     const Case cases[] = {
         { { { 16, 0.25f }, { 48, 0.22f }, { 64, 0.005f }, { 80, 0.23f } }, 6000.0f / 64.0f, {} },
         { { { 16, 0.25f }, { 40, 0.24f }, { 64, 0.005f } }, 6000.0f / 64.0f, { 6000.0f / 40.0f } },
@@ -434,12 +448,7 @@ TEST (Tracker, ARepeatOfAShorterPeriodIsNoAlternate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.primaryHz);
-        auto tracker = preparedAt (6000.0);
-        DesignedCurve curve;
-        for (auto [lag, v] : c.dips)
-            curve.dip (lag, v);
-        tracker.locate (curve.dn);
-
+        const auto tracker = locatedOn (c.dips);
         const auto& found = tracker.getCandidates();
         EXPECT_FLOAT_EQ (found[0].frequencyHz, c.primaryHz);
         size_t taken = 0;
@@ -458,7 +467,7 @@ TEST (Tracker, ARepeatOfAShorterPeriodIsNoAlternate)
 // deep as the first (a lone tone) leave the first clear period selected.
 TEST (Tracker, TheSelectionMovesToAClearlyDeeperMultiple)
 {
-    struct Case { std::vector<std::pair<int, float>> dips; float expectedHz; float confidence; };
+    struct Case { Dips dips; float expectedHz; float confidence; };
     const Case cases[] = {
         { { { 16, 0.12f }, { 64, 0.005f } }, 6000.0f / 64.0f, 0.995f },
         { { { 16, 0.12f }, { 32, 0.10f }, { 64, 0.005f } }, 6000.0f / 64.0f, 0.995f },
@@ -468,11 +477,7 @@ TEST (Tracker, TheSelectionMovesToAClearlyDeeperMultiple)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.expectedHz);
-        auto tracker = preparedAt (6000.0);
-        DesignedCurve curve;
-        for (auto [lag, v] : c.dips)
-            curve.dip (lag, v);
-        tracker.locate (curve.dn);
+        const auto tracker = locatedOn (c.dips);
         EXPECT_FLOAT_EQ (tracker.getCandidates()[0].frequencyHz, c.expectedHz);
         EXPECT_NEAR (tracker.getCandidates()[0].confidence, c.confidence, 1e-6f);
     }
