@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <arpa/inet.h>
@@ -409,6 +410,72 @@ TEST_F (UpdateChecker, EveryKindOfAnswerAsOneTable)
             EXPECT_EQ (changes.count, 0);
             EXPECT_EQ (checker->consecutiveFailures(), 1);
         }
+    }
+}
+
+// Header bytes come from the network as they are: text that is not UTF-8
+// must neither trip the framework's check nor be read as another address.
+TEST_F (UpdateChecker, AHeaderThatIsNotUtf8IsAFailedAnswer)
+{
+    const auto bytes = [] (const char* text, size_t size) { return juce::MemoryBlock (text, size); };
+    const juce::String answer = R"({"latest": "1.4.0"})";
+    const auto replyWith = [&] (const juce::MemoryBlock& header)
+    {
+        juce::MemoryBlock reply;
+        const char* head = "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n";
+        reply.append (head, std::strlen (head));
+        reply.append (header.getData(), header.getSize());
+        const auto rest = "\r\nContent-Length: " + juce::String (answer.getNumBytesAsUTF8()) + "\r\n\r\n" + answer;
+        reply.append (rest.toRawUTF8(), rest.getNumBytesAsUTF8());
+        return reply;
+    };
+
+    server.writeFile ("latest", answer);
+
+    struct Row { const char* what; const char* file; juce::MemoryBlock bytes; const char* mode; bool answered; };
+
+    // Each address that a misread Location would lead to answers, so that a
+    // misread shows as a second request and a stored answer.
+    const Row rows[] = {
+        { "a Location in Latin-1",             "latin1",    bytes ("/file/latest/caf\xe9", 17),         "redirect", false },
+        { "an overlong '/' in the Location",   "overlong",  bytes ("/file/latest\xc0\xaf" "api", 17),     "redirect", false },
+        { "a NUL byte in the Location",        "nul",       bytes ("/file/latest\0/api", 17),          "redirect", false },
+        { "a Latin-1 byte in another header",  "noteLatin", replyWith (bytes ("X-Note: caf\xe9", 12)), "raw",      false },
+        { "a UTF-16 surrogate in a header",    "surrogate", replyWith (bytes ("X-Note: \xed\xa0\x80", 11)), "raw", false },
+        { "a header cut inside a character",   "cut",       replyWith (bytes ("X-Note: caf\xc3", 12)), "raw",      false },
+        { "a character beyond U+10FFFF",       "beyond",    replyWith (bytes ("X-Note: \xf4\x90\x80\x80", 12)), "raw", false },
+        { "UTF-8 text in a header",            "noteUtf8",  replyWith (bytes ("X-Note: caf\xc3\xa9 \xf0\x9f\x8e\xb8", 18)), "raw", true },
+        { "a UTF-8 Location",                  "utf8",      bytes ("/file/latest/caf\xc3\xa9", 18),    "redirect", true },
+    };
+
+    const juce::int64 seededAt = time.wall.load() - 2 * day;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        server.writeFile (row.file, row.bytes);
+        const auto endpoint = server.endpoint (juce::String (row.mode) + "/" + row.file);
+        const auto requestsBefore = server.requests().size();
+
+        auto checker = makeChecker (endpoint);
+        seedCache (*checker, "0.2.14", seededAt);
+        checker->configure ("Sbrl", "0.2.13", endpoint);
+        ChangeCounter changes (*checker);
+        ASSERT_TRUE (checkOnce (*checker));
+
+        if (row.answered)
+        {
+            EXPECT_EQ (checker->info().latest, "1.4.0");
+            EXPECT_EQ (checker->consecutiveFailures(), 0);
+            continue;
+        }
+
+        EXPECT_EQ (checker->info().latest, "0.2.14");
+        EXPECT_EQ (checker->info().checkedAt, seededAt);
+        EXPECT_EQ (changes.count, 0);
+        EXPECT_EQ (checker->consecutiveFailures(), 1) << "counted as a failure";
+        EXPECT_GE (checker->nextAllowedTime(), time.monotonic.load() + 60'000) << "the back-off applies";
+        EXPECT_EQ (server.requests().size(), requestsBefore + 1) << "no request to a changed address";
     }
 }
 
