@@ -24,6 +24,17 @@ namespace
 {
 constexpr juce::int64 day = 86'400'000;
 
+// Closing the last user of the checker waits for nothing and takes
+// milliseconds, also on a loaded machine under the sanitizers. Each fault it
+// guards against is a wait of seconds (for a lookup, a connect, a silent
+// server, another copy's lock), so a second tells the two apart. How fast it
+// is, the benchmarks measure.
+constexpr double closingHangMs = 1000.0;
+
+// The deadline ends a request within moments of running out; a stage it
+// cannot end runs on for the rest of the test's wait.
+constexpr double pastTheDeadlineMs = Checker::requestDeadlineMs + 1000.0;
+
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
@@ -534,7 +545,7 @@ TEST_F (UpdateChecker, ADeadlineEndsATransferThatNeverFinishes)
 
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_GE (elapsed, 12'000.0);
-    EXPECT_LT (elapsed, 13'000.0);
+    EXPECT_LT (elapsed, pastTheDeadlineMs);
 
     EXPECT_EQ (checker->consecutiveFailures(), 1);
     EXPECT_TRUE (checker->info().latest.isEmpty());
@@ -581,7 +592,7 @@ TEST_F (UpdateChecker, TheDeadlineEndsTheRequestInEveryStage)
         const auto& checker = *checkers[i];
 
         EXPECT_GT (endedAfter[i], 0.0) << "still running after 30 s";
-        EXPECT_LE (endedAfter[i], 12'500.0);
+        EXPECT_LT (endedAfter[i], pastTheDeadlineMs);
         EXPECT_EQ (checker.consecutiveFailures(), 1) << "counted as a failure";
         EXPECT_GE (checker.nextAllowedTime(), time.monotonic.load() + 60'000) << "the back-off applies";
         EXPECT_TRUE (checker.info().latest.isEmpty());
@@ -612,7 +623,7 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceInEveryStage)
         checker.reset();
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
 
-        EXPECT_LT (elapsed, 100.0) << "returns without waiting for the network";
+        EXPECT_LT (elapsed, closingHangMs) << "returns without waiting for the network";
 
         // Nothing of the checker's own runs on. A thread that the transport
         // started for the lookup carries the worker's name too, and may stay
@@ -637,6 +648,10 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceWhileTheAnswerWaitsForTheS
     const orlen5::ui::detail::SettingsFileLock otherCopy (home.settingsLockFile(), 0);
     ASSERT_TRUE (otherCopy.isHeld());
 
+    // The editor's other holder of the settings file (its tooltips) goes
+    // after the checker, so the file on disk shows what the worker did
+    // before the last holder's closing save.
+    auto tooltipSettings = std::make_unique<orlen5::ui::Settings>();
     auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
     (*checker)->setClock (time.asClock());
     (*checker)->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
@@ -650,10 +665,16 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceWhileTheAnswerWaitsForTheS
     checker.reset();
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
 
-    EXPECT_LT (elapsed, 100.0) << "returns without waiting for the other copy's lock";
+    // A worker that waited out the lock would have saved the answer around it
+    // by now (after the rest of its bounded wait, over 1.7 seconds here); one
+    // told to stop has left it unsaved.
+    EXPECT_FALSE (settingsOnDisk (home.settingsFile()).containsKey ("updates.Sbrl.latest"))
+        << "the worker went on waiting for the other copy's lock";
+    EXPECT_LT (elapsed, closingHangMs) << "returns without waiting for the other copy's lock";
 
-    // Nothing of the answer is lost: the last holder of the settings saved it
+    // Nothing of the answer is lost: the last holder of the settings saves it
     // on its way out.
+    tooltipSettings.reset();
     const auto stored = settingsOnDisk (home.settingsFile());
     EXPECT_EQ (stored["updates.Sbrl.latest"], "1.4.0");
     EXPECT_EQ (stored["updates.Sbrl.page"], "https://tessal.invalid/new");
