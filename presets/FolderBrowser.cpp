@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,44 @@ extern char** environ;
 
 namespace tessal::files
 {
+#if ! defined(__APPLE__)
+namespace
+{
+bool isRunnableFile (const std::string& file)
+{
+    struct stat info {};
+    return ::stat (file.c_str(), &info) == 0 && S_ISREG (info.st_mode) && ::access (file.c_str(), X_OK) == 0;
+}
+
+// The file the C library's execvp would run for `name`: the first runnable
+// regular file along PATH (the system's default search path without one; an
+// empty entry is the working folder). Empty when there is none.
+std::string findProgram (const std::string& name)
+{
+    if (name.find ('/') != std::string::npos)
+        return isRunnableFile (name) ? name : std::string();
+
+    const char* variable = std::getenv ("PATH");
+    const std::string searchPath = variable != nullptr ? variable : "/bin:/usr/bin";
+
+    for (size_t start = 0;;)
+    {
+        const auto end = searchPath.find (':', start);
+        const auto folder = searchPath.substr (start, end == std::string::npos ? std::string::npos : end - start);
+        const auto candidate = (folder.empty() ? std::string (".") : folder) + "/" + name;
+
+        if (isRunnableFile (candidate))
+            return candidate;
+
+        if (end == std::string::npos)
+            return {};
+
+        start = end + 1;
+    }
+}
+} // namespace
+#endif
+
 std::vector<std::string> desktopOpenCommand (const std::string& target)
 {
    #if defined(__APPLE__)
@@ -41,9 +81,17 @@ bool launchDetached (const std::vector<std::string>& arguments)
     // The launched program must not be the host's child: the host would have
     // to reap it, and an opener may run for as long as the program it opens.
     // util-linux's setsid forks, starts a new session in the fork and runs the
-    // opener there with exactly its arguments, then exits at once.
-    std::vector<std::string> command { "setsid", "--fork", "--" };
-    command.insert (command.end(), arguments.begin(), arguments.end());
+    // opener there with exactly its arguments, then exits at once. Its exit
+    // status says only that it forked: whether the opener can be run is
+    // known here, before anything starts, by finding it as setsid would and
+    // handing setsid that very file.
+    const auto program = findProgram (arguments.front());
+
+    if (program.empty())
+        return false;
+
+    std::vector<std::string> command { "setsid", "--fork", "--", program };
+    command.insert (command.end(), arguments.begin() + 1, arguments.end());
     const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
    #endif
 
@@ -82,10 +130,18 @@ bool launchDetached (const std::vector<std::string>& arguments)
     if (failed != 0)
         return false;
 
+    // Reaped here so that it never lingers as a zombie. A host that ignores
+    // SIGCHLD, or reaps every child itself, leaves no status to read: the
+    // child was started, and that is all there is to know.
     int status = 0;
-    while (::waitpid (child, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
+    pid_t reaped = -1;
+
+    do
+        reaped = ::waitpid (child, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+
+    if (reaped < 0)
+        return errno == ECHILD;
 
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }

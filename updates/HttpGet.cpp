@@ -1,5 +1,7 @@
 #include "updates/HttpGet.h"
 
+#include "updates/HeaderText.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -189,6 +191,12 @@ size_t HttpGet::onHeader (char* data, size_t size, size_t count, void* self)
 {
     auto& request = *static_cast<HttpGet*> (self);
     const auto bytes = size * count;
+
+    // A header is outside input: one that is not text makes the reply a
+    // broken one, and taking none of it ends the transfer there.
+    if (! isReadableHeaderText (data, bytes))
+        return 0;
+
     const auto line = juce::String::fromUTF8 (data, static_cast<int> (bytes)).trim();
 
     // Each reply (an interim one, or a proxy's) starts with its status line.

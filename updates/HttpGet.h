@@ -24,7 +24,8 @@ public:
     enum class Outcome
     {
         complete,  // the reply arrived whole, or its body reached the limit
-        failed,    // no reply or a broken one, a time-out, or a transport unable to stop at once
+        failed,    // no reply or a broken one (a header that is not UTF-8 text among them),
+                   // a time-out, or a transport unable to stop at once
         cancelled  // cancel() was called
     };
 

@@ -221,17 +221,24 @@ struct LiveLifetime : EditorFixture, ::testing::WithParamInterface<std::tuple<si
     using Step = std::function<void()>;
 
     // Away from the defaults, so that the resets have something to send.
+    // The step runs go quiet on a clock of the test's own.
     void prepare()
     {
         setPlain (sobrel::ids::clip, 0.3f);
         setPlain (sobrel::ids::detect, 200.0f);
+        editor->clipKnob.setClock (clock.function());
+        editor->valueBoxes[4]->setClock (clock.function());
+        editor->screen.setClock (clock.function());
         host.clear();
     }
 
-    void waitUntilQuiet()
+    // The run's quiet time passes, and its timer looks, as it would by itself.
+    Step quietThen (std::function<void()> poll)
     {
-        orlen5::test::pumpUntil ([this] { return editor == nullptr || host.allClosed(); });
+        return [this, poll] { clock.now += 1000; poll(); };
     }
+
+    orlen5::test::ManualClock clock;
 
     static void clickAtCentre (juce::Component& c)
     {
@@ -268,11 +275,12 @@ struct LiveLifetime : EditorFixture, ::testing::WithParamInterface<std::tuple<si
                          [&e, knobCentre] { release (e.clipKnob, knobCentre, knobCentre); } };
             }
             case Live::knobWheel:
-                return { [&e] { wheel (e.clipKnob, 10); }, [this] { waitUntilQuiet(); } };
+                return { [&e] { wheel (e.clipKnob, 10); }, quietThen ([&e] { e.clipKnob.pollStepGesture(); }) };
             case Live::knobKeys:
-                return { [&e] { e.clipKnob.keyPressed (KeyPress (KeyPress::upKey)); }, [this] { waitUntilQuiet(); } };
+                return { [&e] { e.clipKnob.keyPressed (KeyPress (KeyPress::upKey)); },
+                         quietThen ([&e] { e.clipKnob.pollStepGesture(); }) };
             case Live::boxWheel:
-                return { [&e] { wheel (*e.valueBoxes[4], 10); }, [this] { waitUntilQuiet(); } };
+                return { [&e] { wheel (*e.valueBoxes[4], 10); }, quietThen ([&e] { e.valueBoxes[4]->pollWheelGesture(); }) };
             case Live::typedEntry:
                 return { [&e] { clickAtCentre (*e.valueBoxes[1]); },
                          [&e] { e.valueBoxes[1]->getEditor().setText ("40", true); },
@@ -288,7 +296,7 @@ struct LiveLifetime : EditorFixture, ::testing::WithParamInterface<std::tuple<si
             case Live::lineWheel:
                 return { [&e, line] { e.screen.mouseWheelMove (orlen5::test::pointerEvent (e.screen, line, {}, line, 10),
                                                                 orlen5::test::wheelNotch (0.42f)); },
-                         [this] { waitUntilQuiet(); } };
+                         quietThen ([&e] { e.screen.coalescer.poll(); }) };
             case Live::chipClick:
                 return { [&e, chipOne] { press (e.chipStrip, chipOne); },
                          [&e, chipOne] { release (e.chipStrip, chipOne, chipOne); } };

@@ -9,7 +9,6 @@
 using namespace sobrel::test;
 using juce::KeyPress;
 using juce::ModifierKeys;
-using orlen5::test::pumpMessages;
 using orlen5::test::pumpUntil;
 using sobrel::presets::matchCurrentValues;
 
@@ -103,7 +102,7 @@ TEST_F (EditorOnDisplay, ClickingTheDetectKnobCommitsATypedEntryBeforeTheDragSta
     down (knob);
     move (knob.translated (0, -20));
     up (knob.translated (0, -20));
-    pumpMessages (50); // the field's own, later news of its lost focus
+    orlen5::test::deliverPostedMessages(); // the field's own, later news of its lost focus
 
     // The typed value lands as its own gesture, then the drag as another.
     const auto detect = eventsOn (host.events, "detect");
@@ -128,7 +127,7 @@ TEST_F (EditorOnDisplay, AnInvalidEntryIsDroppedWhenTheLineIsDragged)
     down (line);
     move (line.translated (30, 0));
     up (line.translated (30, 0));
-    pumpMessages (50);
+    orlen5::test::deliverPostedMessages();
 
     EXPECT_EQ (eventsOn (host.events, "detect").front(), "begin");
     EXPECT_EQ (nestingFault (host.events), "");
@@ -151,7 +150,7 @@ TEST_F (EditorOnDisplay, AWheelOnTheKnobWhileItsBoxIsTypedIntoDropsTheTyping)
     peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, centreOf (editor->detectKnob),
                              juce::Time::currentTimeMillis(), notch);
     editor->detectKnob.endInteraction();
-    pumpMessages (50);
+    orlen5::test::deliverPostedMessages();
 
     EXPECT_FALSE (editor->valueBoxes[2]->isEditing());
     EXPECT_EQ (eventsOn (host.events, "detect"), (Texts { "begin", "set", "end" }));

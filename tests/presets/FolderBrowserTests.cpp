@@ -124,3 +124,70 @@ TEST (DesktopOpener, StartsTheOpenerDetachedWithOnlyTheStandardDescriptors)
     for (const auto& fd : *fds)
         EXPECT_LE ((int) fd, 2) << "only the standard descriptors are inherited";
 }
+
+// The answer says whether the opener was started. It never rests on the exit
+// status of the session helper in between, which says nothing of the opener,
+// nor on whether the host leaves that status to be read: hosts ignore
+// SIGCHLD, or reap every child themselves.
+TEST (DesktopOpener, SaysWhetherTheOpenerStartedWhateverTheHostDoesWithItsChildren)
+{
+    struct Disposition
+    {
+        const char* what;
+        void (*handler) (int);
+        int flags;
+    };
+
+    const Disposition dispositions[] = {
+        { "SIGCHLD left alone", SIG_DFL, 0 },
+        { "SIGCHLD ignored", SIG_IGN, 0 },
+        { "no zombies asked for", SIG_DFL, SA_NOCLDWAIT },
+        { "a handler that reaps every child", [] (int) { while (::waitpid (-1, nullptr, WNOHANG) > 0) {} }, SA_RESTART },
+    };
+
+    for (const auto& d : dispositions)
+    {
+        SCOPED_TRACE (d.what);
+        const RecordingOpener opener;
+        struct sigaction chosen {}, previous {};
+        chosen.sa_handler = d.handler;
+        chosen.sa_flags = d.flags;
+        sigemptyset (&chosen.sa_mask);
+        ::sigaction (SIGCHLD, &chosen, &previous);
+
+        const bool launched = tessal::files::launchDetached (tessal::files::desktopOpenCommand ("/a/folder"));
+
+        ::sigaction (SIGCHLD, &previous, nullptr);
+        EXPECT_TRUE (launched);
+        const auto record = opener.waitForRecord();
+        ASSERT_TRUE (record.isObject()) << "the opener never ran";
+        EXPECT_EQ (record["argv"][0].toString(), "/a/folder");
+    }
+
+    // Without an opener to run nothing starts, and the answer says so. The
+    // session helper stays on PATH, alone.
+    std::filesystem::path helper;
+    for (const char* folder : { "/usr/bin", "/bin" })
+        if (helper.empty() && ::access ((std::string (folder) + "/setsid").c_str(), X_OK) == 0)
+            helper = std::string (folder) + "/setsid";
+    ASSERT_FALSE (helper.empty()) << "no setsid on this system";
+
+    for (const bool present : { false, true })
+    {
+        SCOPED_TRACE (present ? "an opener that may not be run" : "no opener at all");
+        TempFolder folder;
+        const auto bin = folder.path() / "bin";
+        std::filesystem::create_directories (bin);
+        std::filesystem::create_symlink (helper, bin / "setsid");
+
+        if (present)
+        {
+            writeBytes (bin / "xdg-open", "#!/bin/sh\ntouch '" + (folder.path() / "ran").string() + "'\n");
+            ::chmod ((bin / "xdg-open").c_str(), 0644);
+        }
+
+        const sobrel::test::ScopedEnv path ("PATH", bin.string());
+        EXPECT_FALSE (tessal::files::launchDetached (tessal::files::desktopOpenCommand ("/a/folder")));
+        EXPECT_FALSE (std::filesystem::exists (folder.path() / "ran"));
+    }
+}

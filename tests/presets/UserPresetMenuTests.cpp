@@ -62,6 +62,17 @@ void pump (int ms = 60)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+// Runs the message loop until the condition holds, however busy the machine;
+// the limit only ends a wait for something that never comes.
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    for (int waited = 0; ! condition() && waited < 10'000; waited += 20)
+        pump (20);
+
+    return condition();
+}
+
 struct MenuFixture : ::testing::Test
 {
     MenuFixture()
@@ -96,11 +107,15 @@ struct MenuFixture : ::testing::Test
         return texts;
     }
 
+    // The key clicks a button of the dialog; the click, the dialog's answer
+    // and its deletion arrive as messages, the answer handled before the
+    // dialog goes.
     void press (juce::AlertWindow* w, int key)
     {
         ASSERT_NE (w, nullptr);
+        const juce::Component::SafePointer<juce::AlertWindow> pressed (w);
         static_cast<juce::Component*> (w)->keyPressed (juce::KeyPress (key));
-        pump();
+        ASSERT_TRUE (pumpUntil ([&pressed] { return pressed == nullptr; })) << "the dialog never answered";
     }
 
     TempFolder temp;
@@ -299,16 +314,16 @@ TEST_F (MenuOnDisplayFixture, ClosingTheEditorClosesDialogsAndTheirActionsNeverR
     juce::Component::SafePointer<juce::AlertWindow> open (lastDialog());
     open->getTextEditor ("name")->setText ("Never");
     menu.reset();
-    pump();
-    EXPECT_EQ (open.getComponent(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&open] { return open == nullptr; }));
 
     // An answer already given but not yet delivered when the menu goes.
     menu = std::make_unique<UserPresetMenu> (makeAdapter (processor, folder.string()), &parent);
     menu->promptSave();
     lastDialog()->getTextEditor ("name")->setText ("Late");
-    lastDialog()->exitModalState (1);
+    const juce::Component::SafePointer<juce::AlertWindow> answered (lastDialog());
+    answered->exitModalState (1);
     menu.reset();
-    pump();
+    ASSERT_TRUE (pumpUntil ([&answered] { return answered == nullptr; })) << "the answer was never delivered";
 
     EXPECT_FALSE (std::filesystem::exists (folder));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <arpa/inet.h>
@@ -22,6 +23,17 @@ using orlen5::test::settingsOnDisk;
 namespace
 {
 constexpr juce::int64 day = 86'400'000;
+
+// Closing the last user of the checker waits for nothing and takes
+// milliseconds, also on a loaded machine under the sanitizers. Each fault it
+// guards against is a wait of seconds (for a lookup, a connect, a silent
+// server, another copy's lock), so a second tells the two apart. How fast it
+// is, the benchmarks measure.
+constexpr double closingHangMs = 1000.0;
+
+// The deadline ends a request within moments of running out; a stage it
+// cannot end runs on for the rest of the test's wait.
+constexpr double pastTheDeadlineMs = Checker::requestDeadlineMs + 1000.0;
 
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
@@ -412,6 +424,72 @@ TEST_F (UpdateChecker, EveryKindOfAnswerAsOneTable)
     }
 }
 
+// Header bytes come from the network as they are: text that is not UTF-8
+// must neither trip the framework's check nor be read as another address.
+TEST_F (UpdateChecker, AHeaderThatIsNotUtf8IsAFailedAnswer)
+{
+    const auto bytes = [] (const char* text, size_t size) { return juce::MemoryBlock (text, size); };
+    const juce::String answer = R"({"latest": "1.4.0"})";
+    const auto replyWith = [&] (const juce::MemoryBlock& header)
+    {
+        juce::MemoryBlock reply;
+        const char* head = "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n";
+        reply.append (head, std::strlen (head));
+        reply.append (header.getData(), header.getSize());
+        const auto rest = "\r\nContent-Length: " + juce::String (answer.getNumBytesAsUTF8()) + "\r\n\r\n" + answer;
+        reply.append (rest.toRawUTF8(), rest.getNumBytesAsUTF8());
+        return reply;
+    };
+
+    server.writeFile ("latest", answer);
+
+    struct Row { const char* what; const char* file; juce::MemoryBlock bytes; const char* mode; bool answered; };
+
+    // Each address that a misread Location would lead to answers, so that a
+    // misread shows as a second request and a stored answer.
+    const Row rows[] = {
+        { "a Location in Latin-1",             "latin1",    bytes ("/file/latest/caf\xe9", 17),         "redirect", false },
+        { "an overlong '/' in the Location",   "overlong",  bytes ("/file/latest\xc0\xaf" "api", 17),     "redirect", false },
+        { "a NUL byte in the Location",        "nul",       bytes ("/file/latest\0/api", 17),          "redirect", false },
+        { "a Latin-1 byte in another header",  "noteLatin", replyWith (bytes ("X-Note: caf\xe9", 12)), "raw",      false },
+        { "a UTF-16 surrogate in a header",    "surrogate", replyWith (bytes ("X-Note: \xed\xa0\x80", 11)), "raw", false },
+        { "a header cut inside a character",   "cut",       replyWith (bytes ("X-Note: caf\xc3", 12)), "raw",      false },
+        { "a character beyond U+10FFFF",       "beyond",    replyWith (bytes ("X-Note: \xf4\x90\x80\x80", 12)), "raw", false },
+        { "UTF-8 text in a header",            "noteUtf8",  replyWith (bytes ("X-Note: caf\xc3\xa9 \xf0\x9f\x8e\xb8", 18)), "raw", true },
+        { "a UTF-8 Location",                  "utf8",      bytes ("/file/latest/caf\xc3\xa9", 18),    "redirect", true },
+    };
+
+    const juce::int64 seededAt = time.wall.load() - 2 * day;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        server.writeFile (row.file, row.bytes);
+        const auto endpoint = server.endpoint (juce::String (row.mode) + "/" + row.file);
+        const auto requestsBefore = server.requests().size();
+
+        auto checker = makeChecker (endpoint);
+        seedCache (*checker, "0.2.14", seededAt);
+        checker->configure ("Sbrl", "0.2.13", endpoint);
+        ChangeCounter changes (*checker);
+        ASSERT_TRUE (checkOnce (*checker));
+
+        if (row.answered)
+        {
+            EXPECT_EQ (checker->info().latest, "1.4.0");
+            EXPECT_EQ (checker->consecutiveFailures(), 0);
+            continue;
+        }
+
+        EXPECT_EQ (checker->info().latest, "0.2.14");
+        EXPECT_EQ (checker->info().checkedAt, seededAt);
+        EXPECT_EQ (changes.count, 0);
+        EXPECT_EQ (checker->consecutiveFailures(), 1) << "counted as a failure";
+        EXPECT_GE (checker->nextAllowedTime(), time.monotonic.load() + 60'000) << "the back-off applies";
+        EXPECT_EQ (server.requests().size(), requestsBefore + 1) << "no request to a changed address";
+    }
+}
+
 TEST_F (UpdateChecker, TheCachedTimeDecidesWhetherTheFirstCheckIsDue)
 {
     server.writeFile ("ok", R"({"latest": "1.4.0"})");
@@ -467,7 +545,7 @@ TEST_F (UpdateChecker, ADeadlineEndsATransferThatNeverFinishes)
 
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_GE (elapsed, 12'000.0);
-    EXPECT_LT (elapsed, 13'000.0);
+    EXPECT_LT (elapsed, pastTheDeadlineMs);
 
     EXPECT_EQ (checker->consecutiveFailures(), 1);
     EXPECT_TRUE (checker->info().latest.isEmpty());
@@ -514,7 +592,7 @@ TEST_F (UpdateChecker, TheDeadlineEndsTheRequestInEveryStage)
         const auto& checker = *checkers[i];
 
         EXPECT_GT (endedAfter[i], 0.0) << "still running after 30 s";
-        EXPECT_LE (endedAfter[i], 12'500.0);
+        EXPECT_LT (endedAfter[i], pastTheDeadlineMs);
         EXPECT_EQ (checker.consecutiveFailures(), 1) << "counted as a failure";
         EXPECT_GE (checker.nextAllowedTime(), time.monotonic.load() + 60'000) << "the back-off applies";
         EXPECT_TRUE (checker.info().latest.isEmpty());
@@ -545,7 +623,7 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceInEveryStage)
         checker.reset();
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
 
-        EXPECT_LT (elapsed, 100.0) << "returns without waiting for the network";
+        EXPECT_LT (elapsed, closingHangMs) << "returns without waiting for the network";
 
         // Nothing of the checker's own runs on. A thread that the transport
         // started for the lookup carries the worker's name too, and may stay
@@ -570,6 +648,10 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceWhileTheAnswerWaitsForTheS
     const orlen5::ui::detail::SettingsFileLock otherCopy (home.settingsLockFile(), 0);
     ASSERT_TRUE (otherCopy.isHeld());
 
+    // The editor's other holder of the settings file (its tooltips) goes
+    // after the checker, so the file on disk shows what the worker did
+    // before the last holder's closing save.
+    auto tooltipSettings = std::make_unique<orlen5::ui::Settings>();
     auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
     (*checker)->setClock (time.asClock());
     (*checker)->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
@@ -583,10 +665,16 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceWhileTheAnswerWaitsForTheS
     checker.reset();
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - closing;
 
-    EXPECT_LT (elapsed, 100.0) << "returns without waiting for the other copy's lock";
+    // A worker that waited out the lock would have saved the answer around it
+    // by now (after the rest of its bounded wait, over 1.7 seconds here); one
+    // told to stop has left it unsaved.
+    EXPECT_FALSE (settingsOnDisk (home.settingsFile()).containsKey ("updates.Sbrl.latest"))
+        << "the worker went on waiting for the other copy's lock";
+    EXPECT_LT (elapsed, closingHangMs) << "returns without waiting for the other copy's lock";
 
-    // Nothing of the answer is lost: the last holder of the settings saved it
+    // Nothing of the answer is lost: the last holder of the settings saves it
     // on its way out.
+    tooltipSettings.reset();
     const auto stored = settingsOnDisk (home.settingsFile());
     EXPECT_EQ (stored["updates.Sbrl.latest"], "1.4.0");
     EXPECT_EQ (stored["updates.Sbrl.page"], "https://tessal.invalid/new");

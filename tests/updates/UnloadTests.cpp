@@ -35,7 +35,9 @@ TEST (UpdateCheckerUnload, NothingLeftBehindFaultsWhenALookupReturnsAfterThePlug
 
     EXPECT_EQ (outcome.exitCode, 0) << outcome.output;
     ASSERT_TRUE (report.containsKey ("released-ms")) << outcome.output;
-    EXPECT_LT (report["released-ms"].getDoubleValue(), 100.0) << "releasing the plug-in waits for nothing";
+    // Milliseconds when nothing is waited for; the lookup would hold it for
+    // seconds. How fast it is, the benchmarks measure.
+    EXPECT_LT (report["released-ms"].getDoubleValue(), 1000.0) << "releasing the plug-in waits for nothing";
     EXPECT_EQ (report["module-unloaded"], "yes") << "the module could be unloaded";
     EXPECT_EQ (report["lookups-hanging"], "1") << "the lookup still hung when the module went";
     EXPECT_EQ (report["threads-left"], "0") << "the lookup's thread ended by itself";

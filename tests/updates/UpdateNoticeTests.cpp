@@ -415,7 +415,11 @@ TEST (UpdateNoticeOnDisplay, TheTimerChecksWhileOnScreenAndClosingStopsTheReques
     window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window->setVisible (true);
 
-    ASSERT_TRUE (waitUntil ([&] { return notice->isShowing() && ! server.requests().empty(); }, 10'000));
+    // One tick of the notice's own timer, given by hand rather than waited for.
+    ASSERT_TRUE (waitUntil ([&] { return notice->isShowing(); }));
+    EXPECT_TRUE (notice->isTimerRunning());
+    notice->timerCallback();
+    ASSERT_TRUE (waitUntil ([&] { return ! server.requests().empty(); }, 10'000));
     EXPECT_EQ (server.requests()[0].path, "/hang/api/updates?product=Sbrl&platform=linux&version=0.2.13");
     EXPECT_TRUE (threadNames().contains ("Tessal update"));
 

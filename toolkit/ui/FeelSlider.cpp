@@ -328,6 +328,11 @@ void FeelSlider::applyGridSteps (int n, bool fine)
 
 void FeelSlider::timerCallback()
 {
+    pollStepGesture();
+}
+
+void FeelSlider::pollStepGesture()
+{
     if ((juce::uint32) (clock() - lastStepMs) >= (juce::uint32) idleTimeoutMs)
     {
         stopTimer();

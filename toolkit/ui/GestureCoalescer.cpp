@@ -42,6 +42,8 @@ void GestureCoalescer::endNow()               { state->requestEnd(); }
 void GestureCoalescer::keepAlive()            { state->keepAlive(); }
 bool GestureCoalescer::isGestureOpen() const noexcept { return state->gestureOpen; }
 void GestureCoalescer::setClock (MillisecondClock clock) { state->clock = std::move (clock); }
+void GestureCoalescer::poll()                 { state->poll(); }
+bool GestureCoalescer::isPolling() const noexcept { return state->isPolling(); }
 
 //==============================================================================
 void GestureCoalescer::State::requestEnd()
@@ -91,6 +93,11 @@ void GestureCoalescer::State::keepAlive()
 }
 
 void GestureCoalescer::State::timerCallback()
+{
+    poll();
+}
+
+void GestureCoalescer::State::poll()
 {
     const auto self = shared_from_this();
 

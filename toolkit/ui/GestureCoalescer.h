@@ -39,6 +39,13 @@ public:
 
     void setClock (MillisecondClock clock);
 
+    // One look at the quiet time: ends the gesture once the clock shows
+    // 400 ms without a step. The coalescer's 60 ms timer does this while it
+    // polls (from the first step until the gesture ends); tests move their
+    // clock and poll by hand rather than wait for the timer.
+    void poll();
+    bool isPolling() const noexcept;
+
     class State;
 
 private:
@@ -66,6 +73,8 @@ public:
     void drainEnd();
     void keepAlive();
     void stepBy (int n, const FeelSpec& spec, bool fine);
+    void poll();
+    bool isPolling() const noexcept { return isTimerRunning(); }
 
 private:
     static constexpr int pollIntervalMs = 60;

@@ -55,9 +55,11 @@ public:
     const GestureCoalescer& getCoalescer() const noexcept { return coalescer; }
 
     // The host's modifiers are detected once per process; tests and unusual
-    // owners may give the box others. The clock times the wheel gesture.
+    // owners may give the box others. The clock times the wheel gesture,
+    // whose quiet time tests look at by hand, as its timer does.
     void setHostModifiers (const HostModifiers& newModifiers) { modifiers = newModifiers; }
     void setClock (MillisecondClock clock) { coalescer.setClock (std::move (clock)); }
+    void pollWheelGesture() { coalescer.poll(); }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -63,10 +63,11 @@ TEST (KnobAttachment, AHostThatClosesTheEditorAsAGestureEndsNeverReturnsIntoTheK
         { "release", false, [] (HwKnobComponent& k) { k.mouseUp (pointerEvent (k, { 59, 30 }, leftButton(), { 59, 59 })); } },
         { "closed from outside", false, [] (HwKnobComponent& k) { k.endInteraction(); } },
         { "wheel run closed from outside", true, [] (HwKnobComponent& k) { k.endInteraction(); } },
-        { "wheel run gone quiet", true, [&clock] (HwKnobComponent&)
+        { "wheel run gone quiet", true, [&clock] (HwKnobComponent& k)
           {
               clock.now += 1000;
-              pumpMessages (150);
+              ASSERT_TRUE (k.isPollingStepGesture());
+              k.pollStepGesture();
           } },
     };
 

@@ -211,7 +211,9 @@ TEST_F (ScreenFixture, ArrowsStepOnTheSemitoneGridInOneCoalescedGesture)
 
     // 400 ms of quiet closes the run.
     clock.now += 400;
-    EXPECT_TRUE (orlen5::test::pumpUntil ([this] { return ! screen->coalescer.isGestureOpen(); }));
+    EXPECT_TRUE (screen->coalescer.isPolling());
+    screen->coalescer.poll();
+    EXPECT_FALSE (screen->coalescer.isGestureOpen());
     EXPECT_EQ (host.texts().back(), end);
 }
 
@@ -230,7 +232,7 @@ TEST_F (ScreenFixture, WheelRunOnTheLineCallsTheHookOnceAndEndsWhenThePointerLea
     clock.now += 300;
     wheel (0.01f, 1300, true);
     clock.now += 300;
-    orlen5::test::pumpMessages (100);
+    screen->coalescer.poll();
     EXPECT_TRUE (screen->coalescer.isGestureOpen());
 
     screen->mouseExit (at (-5.0f, juce::ModifierKeys(), -5.0f));
@@ -269,7 +271,8 @@ TEST_F (ScreenFixture, AWheelRunThatBeganOnTheLineGoesOnWhileThePointerStaysStil
 
     // Back where the run was, but the run is over once it has closed.
     clock.now += 400;
-    ASSERT_TRUE (orlen5::test::pumpUntil ([this] { return ! screen->coalescer.isGestureOpen(); }));
+    screen->coalescer.poll();
+    ASSERT_FALSE (screen->coalescer.isGestureOpen());
     notchAt (x, 2000);
     EXPECT_NEAR (semitones (440.0, detectHz()), 2.0, 1e-3);
     EXPECT_EQ (host.texts(), (Texts { begin, set, set, set, set, set, set, end }));

@@ -39,7 +39,7 @@ struct ScreenOnDisplay : ScreenFixture
     bool focus (juce::Component& c)
     {
         c.grabKeyboardFocus();
-        return pumpUntil ([&c] { return c.hasKeyboardFocus (false); }, 1000);
+        return pumpUntil ([&c] { return c.hasKeyboardFocus (false); });
     }
 
     juce::Image snapshot()
@@ -92,7 +92,7 @@ TEST_F (ScreenOnDisplay, APressOnTheLineTakesFocusAndHidingTheWindowEndsTheDrag)
 {
     ASSERT_TRUE (focus (elsewhere));
     dragFromLine ({ 10.0f });
-    EXPECT_TRUE (pumpUntil ([this] { return screen->hasKeyboardFocus (false); }, 1000));
+    EXPECT_TRUE (pumpUntil ([this] { return screen->hasKeyboardFocus (false); }));
 
     screen->setVisible (false);
     EXPECT_FALSE (screen->dragging);

@@ -14,8 +14,6 @@ using Texts = std::vector<std::string>;
 
 namespace
 {
-constexpr int pollMs = 150;
-
 // The trim knob: -12..12 dB on a 0.01 grid, 10 pixels per dB of vertical drag.
 struct SliderFixture : ::testing::Test
 {
@@ -211,11 +209,14 @@ TEST_F (SliderFixture, WheelNotchesAreOneGestureClosedFourHundredMsAfterTheLast)
     EXPECT_EQ (interactions, 1);
 
     clock.now += 369; // 399 ms after the last notch
-    pumpMessages (pollMs);
+    EXPECT_TRUE (slider->isPollingStepGesture()) << "the timer looks while the gesture is open";
+    slider->pollStepGesture();
     EXPECT_TRUE (slider->isStepGestureOpen());
 
     clock.now += 1;
-    EXPECT_TRUE (pumpUntil ([this] { return ! slider->isStepGestureOpen(); }));
+    slider->pollStepGesture();
+    EXPECT_FALSE (slider->isStepGestureOpen());
+    EXPECT_FALSE (slider->isPollingStepGesture());
     EXPECT_EQ (host.texts().back(), "end trim");
     EXPECT_EQ (host.texts().size(), 12u);
 }

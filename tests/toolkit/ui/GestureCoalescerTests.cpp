@@ -9,8 +9,6 @@ using orlen5::test::GestureRecorder;
 using orlen5::test::halfDecibelGrid;
 using orlen5::test::HostEvent;
 using orlen5::test::ManualClock;
-using orlen5::test::pumpMessages;
-using orlen5::test::pumpUntil;
 using orlen5::test::TestProcessor;
 using orlen5::ui::FeelSpec;
 using orlen5::ui::GestureCoalescer;
@@ -18,9 +16,6 @@ using Texts = std::vector<std::string>;
 
 namespace
 {
-// Enough real time for the 60 ms poll to run at least once.
-constexpr int pollMs = 150;
-
 struct CoalescerFixture : ::testing::Test
 {
     TestProcessor processor;
@@ -45,7 +40,7 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
         if (i > 0)
         {
             clock.now += 100;
-            pumpMessages (20);
+            coalescer->poll();
         }
         coalescer->stepBy (1, halfDecibelGrid(), false);
     }
@@ -56,12 +51,15 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
         EXPECT_FLOAT_EQ (sets[(size_t) i], trimNorm (0.5f * (float) (i + 1)));
 
     clock.now += 399;
-    pumpMessages (pollMs);
+    EXPECT_TRUE (coalescer->isPolling()) << "the timer looks while the gesture is open";
+    coalescer->poll();
     EXPECT_TRUE (coalescer->isGestureOpen());
     EXPECT_EQ (host.events.size(), 6u);
 
     clock.now += 1;
-    EXPECT_TRUE (pumpUntil ([this] { return ! coalescer->isGestureOpen(); }));
+    coalescer->poll();
+    EXPECT_FALSE (coalescer->isGestureOpen());
+    EXPECT_FALSE (coalescer->isPolling());
     EXPECT_EQ (host.texts().back(), "end trim");
     EXPECT_EQ (host.events.size(), 7u);
 }
@@ -83,14 +81,16 @@ TEST_F (CoalescerFixture, KeepAliveHoldsAQuietGestureOpen)
     clock.now += 300;
     coalescer->keepAlive();
     clock.now += 399;
-    pumpMessages (pollMs);
+    coalescer->poll();
     EXPECT_TRUE (coalescer->isGestureOpen());
 
     clock.now += 1;
-    EXPECT_TRUE (pumpUntil ([this] { return ! coalescer->isGestureOpen(); }));
+    coalescer->poll();
+    EXPECT_FALSE (coalescer->isGestureOpen());
 
     // With no gesture open it starts nothing.
     coalescer->keepAlive();
+    EXPECT_FALSE (coalescer->isPolling());
     EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
 }
 
@@ -180,7 +180,7 @@ TEST_F (CoalescerFixture, AnOwnerDestroyedByTheHostInsideAnyCallStillEndsTheGest
           [this]
           {
               clock.now += 400;
-              pumpUntil ([this] { return coalescer == nullptr; });
+              coalescer->poll();
           },
           { "begin trim", "set trim", "end trim" } },
     };

@@ -13,7 +13,6 @@ using Texts = std::vector<std::string>;
 
 namespace
 {
-constexpr int pollMs = 150;
 const Texts oneGesture { "begin trim", "set trim", "end trim" };
 
 struct BoxFixture : ::testing::Test
@@ -49,7 +48,7 @@ struct BoxFixture : ::testing::Test
             box->beginEdit();
 
         box->getEditor().setText (text, true);
-        pumpMessages (10); // the editor reports text changes asynchronously
+        deliverPostedMessages(); // the editor reports text changes asynchronously
     }
 
     void click (int keyFlags = 0, ModifierKeys buttons = ModifierKeys (ModifierKeys::leftButtonModifier))
@@ -130,7 +129,7 @@ TEST_F (BoxFixture, ReturnWithoutTypingClosesAndSendsNothing)
     EXPECT_EQ (box->getEditor().getText(), "0.00 dB");
 
     box->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (20);
+    deliverPostedMessages(); // the editor reports Return asynchronously
 
     EXPECT_FALSE (box->isEditing());
     EXPECT_FALSE (box->getEditor().isVisible());
@@ -141,7 +140,7 @@ TEST_F (BoxFixture, ReturnInTheEditorCommitsAndEscapeCancels)
 {
     type ("4.5");
     box->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (20);
+    deliverPostedMessages();
     EXPECT_FLOAT_EQ (trim(), 4.5f);
     EXPECT_EQ (host.texts(), oneGesture);
 
@@ -215,10 +214,12 @@ TEST_F (BoxFixture, WheelGestureEndsFourHundredMsAfterTheLastNotch)
     box->setFeel (halfDecibelGrid());
     wheel (1000);
     clock.now += 399;
-    pumpMessages (pollMs);
+    EXPECT_TRUE (box->getCoalescer().isPolling());
+    box->pollWheelGesture();
     EXPECT_TRUE (box->getCoalescer().isGestureOpen());
     clock.now += 1;
-    EXPECT_TRUE (pumpUntil ([this] { return ! box->getCoalescer().isGestureOpen(); }));
+    box->pollWheelGesture();
+    EXPECT_FALSE (box->getCoalescer().isGestureOpen());
     EXPECT_EQ (host.texts(), oneGesture);
 }
 
@@ -366,11 +367,7 @@ struct BoxOnDisplayFixture : BoxFixture
     bool focusEditor()
     {
         box->beginEdit();
-
-        for (int i = 0; i < 20 && ! box->getEditor().hasKeyboardFocus (false); ++i)
-            pumpMessages (20);
-
-        return box->getEditor().hasKeyboardFocus (false);
+        return pumpUntil ([this] { return box->getEditor().hasKeyboardFocus (false); });
     }
 };
 

@@ -197,8 +197,10 @@ TEST (SettingsLock, AWriteToldToStopWaitingKeepsItsValuesForTheNextSave)
 
         const auto stopped = now();
         stop = true;
+        // Going on waiting would take most of the bounded wait; stopping takes
+        // a moment, however loaded the machine.
         ASSERT_EQ (writer.wait_for (std::chrono::seconds (10)), std::future_status::ready);
-        EXPECT_LT (writer.get() - stopped, 50.0) << "the write went on waiting after the stop";
+        EXPECT_LT (writer.get() - stopped, SharedSettingsFile::lockWaitMilliseconds / 2.0) << "the write went on waiting after the stop";
 
         EXPECT_EQ (settings->readText ("updates.Sbrl.latest", {}), "1.4.0") << "readers see the values at once";
         EXPECT_FALSE (settingsOnDisk (home.settingsFile()).containsKey ("updates.Sbrl.latest"))
@@ -208,7 +210,7 @@ TEST (SettingsLock, AWriteToldToStopWaitingKeepsItsValuesForTheNextSave)
         {
             const auto closingAt = now();
             settings.reset();
-            EXPECT_LT (now() - closingAt, 100.0) << "closing waited for the other copy's lock";
+            EXPECT_LT (now() - closingAt, SharedSettingsFile::lockWaitMilliseconds / 2.0) << "closing waited for the other copy's lock";
         }
         else
         {

@@ -267,10 +267,7 @@ TEST (ShortcutSheetOnDisplay, ShowingTakesKeyboardFocusInFrontOfTheEditor)
     std::unique_ptr<ShortcutSheet> sheet;
     ShortcutSheet::show (editor, sheet, setOf (2, { "A" }));
 
-    for (int i = 0; i < 20 && ! sheet->hasKeyboardFocus (false); ++i)
-        orlen5::test::pumpMessages (20);
-
-    EXPECT_TRUE (sheet->hasKeyboardFocus (false));
+    EXPECT_TRUE (orlen5::test::pumpUntil ([&sheet] { return sheet->hasKeyboardFocus (false); }));
     EXPECT_EQ (editor.getIndexOfChildComponent (sheet.get()), editor.getNumChildComponents() - 1);
 
     sheet.reset();

@@ -1,7 +1,5 @@
 #include "updates/support/UpdateTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>

@@ -9,7 +9,10 @@ before it is answered. The first path segment picks the behaviour:
 
   /file/NAME/...          200 with the bytes of STATE_DIR/NAME
   /status/CODE/...        CODE with a small JSON body naming a version
-  /redirect/NAME/...      302 to the location written in STATE_DIR/NAME
+  /redirect/NAME/...      302 to the location written in STATE_DIR/NAME, its
+                          bytes sent as they are (they need not be UTF-8)
+  /raw/NAME/...           the bytes of STATE_DIR/NAME as the whole reply
+                          (status line, headers and body), then closing
   /truncated/NAME/...     200 announcing more bytes than STATE_DIR/NAME holds,
                           then closing after that file's bytes
   /trickle/...            200, then 20 bytes every 100 ms, without end
@@ -68,12 +71,19 @@ class Handler(BaseHTTPRequestHandler):
             elif mode == "status":
                 self.send_body(int(arg), b'{"latest": "9.9.9"}')
             elif mode == "redirect":
-                with open(state_file(arg), "r", encoding="utf-8") as f:
-                    location = f.read().strip()
+                # Latin-1 maps every byte to one character and back, so
+                # send_header writes the file's bytes unchanged.
+                with open(state_file(arg), "rb") as f:
+                    location = f.read().strip().decode("latin-1")
                 self.send_response(302)
                 self.send_header("Location", location)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+            elif mode == "raw":
+                with open(state_file(arg), "rb") as f:
+                    self.wfile.write(f.read())
+                self.wfile.flush()
+                self.close_connection = True
             elif mode == "truncated":
                 with open(state_file(arg), "rb") as f:
                     body = f.read()
