@@ -8,6 +8,7 @@
 
 #include "updates/support/HangingLookup.h"
 #include "updates/support/UpdateTestSupport.h"
+#include "updates/support/WaitingStages.h"
 
 #include "toolkit/ui/SettingsLock.h"
 #include "updates/UpdateChecker.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +27,6 @@ using namespace tessal::updates::test;
 
 constexpr double goalMs = 100.0;
 constexpr int runs = 25;
-
-enum Stage { lookupHangs, connectNeverCompletes, serverSilent, answerTrickles, answerWaitsForTheLock };
 
 void report (benchmark::State& state, double milliseconds)
 {
@@ -52,21 +52,18 @@ StandIns& standIns()
     return instance;
 }
 
-bool askedFor (const TestServer& server, const juce::String& mode, size_t before)
-{
-    const auto requests = server.requests();
-    return requests.size() > before && requests.back().path.startsWith ("/" + mode + "/");
-}
+// The last of the waiting stages: a fresh answer that waits to be stored
+// while another copy of the toolkit holds the settings lock.
+constexpr int answerWaitsForTheLock = 4;
 
 // Closing the last editor: the update notice releases the checker, which
 // cancels the request and joins its worker. With the settings lock stage the
 // checker is also the last holder of the settings file, whose closing save
 // then belongs to the closing too.
-void updateCheckClosing (benchmark::State& state, Stage stage)
+void updateCheckClosing (benchmark::State& state, int stageIndex)
 {
     const ScopedEnv checksOn ("TESSAL_NO_UPDATE_CHECK", std::nullopt);
     const auto& server = standIns().server;
-    const auto& stalled = standIns().stalled;
 
     if (! standIns().ready())
     {
@@ -80,46 +77,31 @@ void updateCheckClosing (benchmark::State& state, Stage stage)
         // is not due yet.
         const TempHome home;
         std::optional<orlen5::ui::detail::SettingsFileLock> otherCopy;
-        const auto requestsBefore = server.requests().size();
-        const auto lookupsBefore = lookups::started();
-        juce::String endpoint;
+        auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
+        std::function<bool()> reached;
 
-        switch (stage)
+        if (stageIndex == answerWaitsForTheLock)
         {
-            case lookupHangs:           endpoint = "http://" + juce::String (lookups::hangingHost) + "/api/updates"; break;
-            case connectNeverCompletes: endpoint = "http://127.0.0.1:" + juce::String (stalled.portNumber()) + "/api/updates"; break;
-            case serverSilent:          endpoint = server.endpoint ("hang"); break;
-            case answerTrickles:        endpoint = server.endpoint ("trickle"); break;
-            case answerWaitsForTheLock:
-                endpoint = server.endpoint ("file/ok");
-                home.settingsFile().getParentDirectory().createDirectory();
-                otherCopy.emplace (home.settingsLockFile(), 0);
-                break;
+            home.settingsFile().getParentDirectory().createDirectory();
+            otherCopy.emplace (home.settingsLockFile(), 0);
+            (*checker)->configure ("Sbrl", "0.2.13", server.endpoint ("file/ok"));
+            reached = [&checker] { return (*checker)->info().latest.isNotEmpty(); };
+        }
+        else
+        {
+            const auto stage = everyWaitingStage (server, standIns().stalled)[(size_t) stageIndex];
+            (*checker)->configure ("Sbrl", "0.2.13", stage.endpoint);
+            reached = stage.reached;
         }
 
-        auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
-        (*checker)->configure ("Sbrl", "0.2.13", endpoint);
         (*checker)->requestCheck();
-
-        const bool reached = waitUntil ([&]
-        {
-            switch (stage)
-            {
-                case lookupHangs:           return lookups::started() > lookupsBefore;
-                case connectNeverCompletes: return stalled.hasPendingConnect();
-                case serverSilent:          return askedFor (server, "hang", requestsBefore);
-                case answerTrickles:        return askedFor (server, "trickle", requestsBefore);
-                case answerWaitsForTheLock: return (*checker)->info().latest.isNotEmpty();
-            }
-
-            return false;
-        }, 10'000);
+        const bool got = waitUntil (reached, 10'000);
 
         // The worker goes from storing the answer to waiting for the lock
         // within moments; the others wait where they are.
         juce::Thread::sleep (20);
 
-        if (! reached || ! (*checker)->isRunning())
+        if (! got || ! (*checker)->isRunning())
         {
             state.SkipWithError ("the request never got to the stage it was meant to wait in");
             return;
@@ -134,16 +116,16 @@ void updateCheckClosing (benchmark::State& state, Stage stage)
 
     lookups::waitUntilNoneHangs (5000);
 }
-#define SOBREL_CLOSING_IN(stage) \
-    BENCHMARK_CAPTURE (updateCheckClosing, stage, stage) \
+#define SOBREL_CLOSING_IN(name, stageIndex) \
+    BENCHMARK_CAPTURE (updateCheckClosing, name, stageIndex) \
         ->UseManualTime()->Iterations (1)->Repetitions (runs)->ReportAggregatesOnly (true) \
         ->Unit (benchmark::kMillisecond)
 
-SOBREL_CLOSING_IN (lookupHangs);
-SOBREL_CLOSING_IN (connectNeverCompletes);
-SOBREL_CLOSING_IN (serverSilent);
-SOBREL_CLOSING_IN (answerTrickles);
-SOBREL_CLOSING_IN (answerWaitsForTheLock);
+SOBREL_CLOSING_IN (lookupHangs, 0);
+SOBREL_CLOSING_IN (connectNeverCompletes, 1);
+SOBREL_CLOSING_IN (serverSilent, 2);
+SOBREL_CLOSING_IN (answerTrickles, 3);
+SOBREL_CLOSING_IN (answerWaitsForTheLock, answerWaitsForTheLock);
 
 #if defined(SOBREL_UPDATE_PROBE_HOST) && defined(SOBREL_UPDATE_PROBE_MODULE)
 // Releasing the plug-in while the lookup of a check hangs: the last editor

@@ -49,7 +49,7 @@ Crossover::Overload Crossover::processMono (const float* left, const float* righ
     Overload overload { numSamples, numSamples };
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = (left[i] + right[i]) * 0.5f;
+        const float x = mono (left[i], right[i]);
         if (beyondLimit (x))
         {
             z1 = z2 = w1 = w2 = 0.0f;

@@ -48,6 +48,9 @@ public:
 
     static bool beyondLimit (float mono) noexcept { return ! (std::abs (mono) <= inputLimit); }
 
+    // The mono sum of a sample pair, as the crossover takes it.
+    static float mono (float left, float right) noexcept { return (left + right) * 0.5f; }
+
     // The mono sum (left + right) / 2 of a chunk through both stages, into
     // low, sample for sample what process gives; a sum beyond the limit (or
     // one that overflows) restarts the filter and reads as 0 (resetState).

@@ -5,7 +5,9 @@
 
 namespace sobrel
 {
-double refinedLag (const DifferenceCurve& curve, int t) noexcept
+namespace
+{
+double vertexLag (const DifferenceCurve& curve, int t) noexcept
 {
     const float a = curve[(size_t) (t - 1)];
     const float b = curve[(size_t) t];
@@ -15,6 +17,7 @@ double refinedLag (const DifferenceCurve& curve, int t) noexcept
         return (double) t + 0.5 * ((double) a - (double) c) / (double) den;
     return (double) t;
 }
+} // namespace
 
 // The depth is read at the bottom of the same parabola: the value at the whole
 // lag depends on how far the true period lies from it, by more than the
@@ -28,7 +31,7 @@ CurveDip CurveDip::at (const DifferenceCurve& normalised, const DifferenceCurve&
 
     CurveDip dip;
     dip.lag = t;
-    dip.refinedLag = sobrel::refinedLag (normalised, t);
+    dip.refinedLag = vertexLag (normalised, t);
     dip.depth = (float) (den > 1e-12 ? std::max (0.0, b - (a - c) * (a - c) / (8.0 * den)) : b);
     dip.scale = cumulative[(size_t) t] / (float) t;
     return dip;

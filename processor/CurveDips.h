@@ -23,8 +23,6 @@ struct CurveDip
     static CurveDip at (const DifferenceCurve& normalised, const DifferenceCurve& cumulative, int lag) noexcept;
 };
 
-double refinedLag (const DifferenceCurve& curve, int lag) noexcept;
-
 // Within the tolerance of a harmonic relation, which grows with the multiple.
 bool isWholeMultiple (double lag, double base) noexcept;
 

@@ -277,9 +277,7 @@ void FundamentalTracker::locateMinima() noexcept
 
         const auto& minimum = minima[(size_t) i];
         const double lag = minimum.refinedLag;
-        const double r = lag > selectedLag ? lag / selectedLag : selectedLag / lag;
-        const double whole = std::round (r);
-        if (std::abs (r - whole) < 0.06 * whole)
+        if (isWholeMultiple (std::max (lag, selectedLag), std::min (lag, selectedLag)))
             continue; // a harmonic relation of the selection
 
         // A shorter period repeating is no fundamental: in a note whose upper

@@ -149,7 +149,7 @@ void SobrelEngine::synthesise (Band band, float* level, float* sub, int numSampl
     {
         // The tracker reads only the input and the low band, so it can run
         // ahead of the slots.
-        tracker.tick (low[tick], (band.left[tick] + band.right[tick]) * 0.5f);
+        tracker.tick (low[tick], Crossover::mono (band.left[tick], band.right[tick]));
 
         const bool assign = assigner.isDue (tracker.getCandidates());
         if (assign || peakDecisionDue)

@@ -187,9 +187,6 @@ private:
     bool pictureRequested = false;
     ScreenDirtyArea repaintArea;
 
-    // The size and scale gridCache was drawn for.
-    std::array<float, 3> gridLayout {};
-
     // Which transform bin each display point reads, worked out again only
     // when the sample rate changes.
     std::array<int, numDisplayPoints> displayBins {};

@@ -110,16 +110,9 @@ void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)
     // Text and small shapes wholly outside the clip are not even laid out.
     const auto inClip = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
-    // 1. The static grid, drawn once per size and pixel scale. It covers the
+    // 1. The static grid, drawn once per size and pixel scale (a resize drops
+    //    it, and takes the picture of the new size at once). It covers the
     //    whole screen, so it is copied rather than blended where it can be.
-    const std::array<float, 3> layout { p.width, p.height, s };
-
-    if (layout != gridLayout)
-    {
-        gridCache = {};
-        gridLayout = layout;
-    }
-
     paintCachedLayer (g, gridCache, gridScale, (int) p.width, (int) p.height,
                       [this, &p] (juce::Graphics& layer) { paintGrid (layer, p); }, true);
 

@@ -2,6 +2,7 @@
 
 #include "presets/FolderBrowser.h"
 #include "presets/UserPresetMenu.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 using namespace tessal::presets;
 using namespace presets_test;
+using orlen5::test::pumpUntil;
 
 namespace
 {
@@ -60,17 +62,6 @@ bool hasDisplay()
 void pump (int ms = 60)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-// Runs the message loop until the condition holds, however busy the machine;
-// the limit only ends a wait for something that never comes.
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    for (int waited = 0; ! condition() && waited < 10'000; waited += 20)
-        pump (20);
-
-    return condition();
 }
 
 struct MenuFixture : ::testing::Test

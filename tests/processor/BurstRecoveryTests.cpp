@@ -35,14 +35,6 @@ void PrintTo (const Setting& s, std::ostream* os)
     *os << s.sampleRate << " Hz, Clip " << s.clip;
 }
 
-double rms (const float* x, int n)
-{
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += (double) x[i] * (double) x[i];
-    return std::sqrt (sum / n);
-}
-
 struct Recovery
 {
     double before = 0.0;         // the sub's RMS just before the burst

@@ -51,13 +51,11 @@ std::vector<float> subOf (const Signal& signal, double rate, double seconds, flo
     return { out.getReadPointer (0), out.getReadPointer (0) + n };
 }
 
+// Over the stretch from `from` to `to` seconds.
 double rms (const std::vector<float>& x, double rate, double from, double to)
 {
     const auto a = (size_t) (from * rate), b = std::min (x.size(), (size_t) (to * rate));
-    double sum = 0.0;
-    for (size_t i = a; i < b; ++i)
-        sum += (double) x[i] * (double) x[i];
-    return std::sqrt (sum / (double) (b - a));
+    return sobrel::test::rms (x.data() + a, (int) (b - a));
 }
 
 // A bass line with a rest after every note: five notes of 0.4 s with their

@@ -20,6 +20,14 @@ inline void poke (SobrelAudioProcessor& p, const juce::String& id, float rawValu
     p.parameters.getRawParameterValue (id)->store (rawValue);
 }
 
+inline double rms (const float* x, int numSamples)
+{
+    double sum = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) x[i] * (double) x[i];
+    return std::sqrt (sum / numSamples);
+}
+
 inline std::vector<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f)
 {
     std::vector<float> s ((size_t) numSamples);

@@ -1,5 +1,6 @@
 #include "updates/support/HangingLookup.h"
 #include "updates/support/UpdateTestSupport.h"
+#include "updates/support/WaitingStages.h"
 
 #include "toolkit/ui/SettingsLock.h"
 #include "updates/UpdateAddresses.h"
@@ -78,15 +79,6 @@ struct RefusingPort
     int port = 0;
 };
 
-// A stage of a request, the address that holds a request there, and the
-// sign that a request has got there.
-struct Stage
-{
-    const char* what;
-    juce::String endpoint;
-    std::function<bool()> reached;
-};
-
 class UpdateChecker : public ::testing::Test
 {
 protected:
@@ -101,31 +93,7 @@ protected:
         lookups::waitUntilNoneHangs (5000);
     }
 
-    // Every stage in which a request can wait on the network, each for as
-    // long as the request lets it.
-    std::vector<Stage> everyStage (const StalledPort& stalled)
-    {
-        const auto askedFor = [this] (const juce::String& mode)
-        {
-            return [this, mode]
-            {
-                const auto requests = server.requests();
-                return std::any_of (requests.begin(), requests.end(),
-                                    [&] (const RecordedRequest& r) { return r.path.startsWith ("/" + mode + "/"); });
-            };
-        };
-
-        return {
-            { "the name lookup hangs",
-              "http://" + juce::String (lookups::hangingHost) + ":" + juce::String (refusing.port) + "/api/updates",
-              [before = lookups::started()] { return lookups::started() > before; } },
-            { "the connection never completes",
-              "http://127.0.0.1:" + juce::String (stalled.portNumber()) + "/api/updates",
-              [&stalled] { return stalled.hasPendingConnect(); } },
-            { "connected, the server says nothing", server.endpoint ("hang"), askedFor ("hang") },
-            { "the answer trickles in", server.endpoint ("trickle"), askedFor ("trickle") },
-        };
-    }
+    std::vector<Stage> everyStage (const StalledPort& stalled) { return everyWaitingStage (server, stalled, refusing.port); }
 
     std::unique_ptr<Checker> makeChecker (const juce::String& endpoint)
     {
