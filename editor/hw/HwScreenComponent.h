@@ -82,6 +82,11 @@ public:
     // component that is not on screen leaves no other trace.
     int repaintRequestCount() const noexcept { return repaintRequests; }
 
+    // While set, paint draws what the screen should show at this moment
+    // instead of the picture last asked for: what a window opened now would
+    // show. What a window has been asked to show is checked against it.
+    void setPaintsTheMoment (bool shouldPaintTheMoment) noexcept { paintsTheMoment = shouldPaintTheMoment; }
+
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -186,6 +191,7 @@ private:
     ScreenPicture requestedPicture;
     bool pictureRequested = false;
     ScreenDirtyArea repaintArea;
+    bool paintsTheMoment = false;
 
     // Which transform bin each display point reads, worked out again only
     // when the sample rate changes.

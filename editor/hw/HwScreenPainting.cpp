@@ -98,7 +98,7 @@ void HwScreenComponent::paint (juce::Graphics& g)
 {
     // The window repaints the area last asked for whenever it gets round to
     // it; whatever changed since is drawn after the next request.
-    paintPicture (g, requestedPicture);
+    paintPicture (g, paintsTheMoment ? currentPicture() : requestedPicture);
 }
 
 void HwScreenComponent::paintPicture (juce::Graphics& g, const ScreenPicture& p)

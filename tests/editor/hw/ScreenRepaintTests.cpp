@@ -1,13 +1,13 @@
 // The screen repaints only what changed. What a window shows after each
 // refresh, having repainted only the area the screen asked for, must be
-// exactly what a fresh paint of the same state shows, also when the state
-// moves on before the window paints; the value boxes on the screen are left
+// exactly what a fresh paint of what the screen should show then shows, also
+// when the state moves on before the window paints; the value boxes on the screen are left
 // alone unless their own text changed; and neither refreshes
 // nor the paints they ask for make an allocation once the screen has run
 // through everything once.
 
-#include "editor/PluginEditor.h"
 #include "tests/editor/hw/ScreenScenario.h"
+#include "tests/editor/hw/ScreenWindow.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/RendererAllocations.h"
 #include "tests/support/RepaintRecorder.h"
@@ -16,125 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <functional>
 #include <vector>
 
 using namespace sobrel::test;
 
-namespace
-{
-// What a window shows, repainted area by area as the screen asks, next to a
-// fresh paint of the whole screen. Where the framework's renderer cuts a
-// shape at the edge of a rectangle being repainted it may round the edge
-// pixels' coverage differently (a shape going on past the right edge keeps
-// 255/256 of the last column), so there, and only there, a repainted pixel
-// may be a unit or so off what a paint of the whole screen gives it.
-class WindowPicture
-{
-public:
-    WindowPicture (juce::Component& c, float scale, juce::Point<int> position)
-        : component (c), pixelScale (scale), origin (position), shown (freshPaint (c, scale, position)),
-          atCut ((size_t) (shown.getWidth() * shown.getHeight()), false)
-    {
-    }
 
-    void repaint (const juce::RectangleList<int>& area)
-    {
-        const auto physical = physicalArea (area, pixelScale, shown.getBounds(), origin);
-        repaintArea (component, shown, pixelScale, area, origin);
-
-        if (physical.isEmpty())
-            return;
-
-        for (const auto& r : physical)
-            for (int y = r.getY(); y < r.getBottom(); ++y)
-                for (int x = r.getX(); x < r.getRight(); ++x)
-                    atCut[(size_t) (y * shown.getWidth() + x)] = x == r.getX() || x == r.getRight() - 1
-                                                               || y == r.getY() || y == r.getBottom() - 1;
-    }
-
-    struct Comparison
-    {
-        int elsewhere = 0;  // pixels that differ away from the cuts
-        int largestAtCut = 0; // largest channel difference at a cut
-    };
-
-    Comparison compareWithFreshPaint() const
-    {
-        return compareWith (freshPaint (component, pixelScale, origin));
-    }
-
-    // Against a whole paint made earlier, of the same size.
-    Comparison compareWith (const juce::Image& expected) const
-    {
-        const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
-        Comparison c;
-
-        for (int y = 0; y < a.height; ++y)
-        {
-            // Both are software images of the same format: compare the stored pixels.
-            const auto* rowA = reinterpret_cast<const juce::uint32*> (a.getLinePointer (y));
-            const auto* rowB = reinterpret_cast<const juce::uint32*> (b.getLinePointer (y));
-
-            if (std::memcmp (rowA, rowB, (size_t) a.width * sizeof (juce::uint32)) == 0)
-                continue;
-
-            for (int x = 0; x < a.width; ++x)
-            {
-                const auto pa = rowA[x], pb = rowB[x];
-
-                if (pa == pb)
-                    continue;
-
-                if (! atCut[(size_t) (y * a.width + x)])
-                {
-                    ++c.elsewhere;
-                    continue;
-                }
-
-                for (int shift = 0; shift < 32; shift += 8)
-                    c.largestAtCut = std::max (c.largestAtCut, std::abs ((int) ((pa >> shift) & 0xff) - (int) ((pb >> shift) & 0xff)));
-            }
-        }
-
-        return c;
-    }
-
-private:
-    juce::Component& component;
-    float pixelScale;
-    juce::Point<int> origin;
-    juce::Image shown;
-    std::vector<bool> atCut; // last repainted at the edge of a repainted rectangle
-};
-
-// The editor at a width, so the screen is laid out and carries its value
-// boxes exactly as in use.
-struct OpenEditor
-{
-    SobrelAudioProcessor processor;
-    std::unique_ptr<SobrelAudioProcessorEditor> editor;
-
-    explicit OpenEditor (int width)
-    {
-        processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<SobrelAudioProcessorEditor> (processor);
-        editor->setSize (width, juce::roundToInt ((float) width / 1.8125f));
-    }
-
-    ~OpenEditor()
-    {
-        editor.reset();
-        processor.releaseResources();
-    }
-
-    sobrel::hw::HwScreenComponent& screen() { return editor->screen; }
-};
-} // namespace
-
-TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfTheSameState)
+TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfWhatItShouldShow)
 {
     // At its place in the editor, the screen may start part-way through a
     // pixel (135 units at 1.5 is 202.5 pixels): its grid image is then
@@ -161,7 +49,7 @@ TEST (ScreenRepaints, WhatTheWindowShowsAfterEachRefreshIsAFreshPaintOfTheSameSt
         {
             ++refreshes;
             window.repaint (repaints.take());
-            const auto d = window.compareWithFreshPaint();
+            const auto d = window.compareWithTheMoment();
             EXPECT_EQ (d.elsewhere, 0) << "refresh " << refreshes << " (" << what << ")";
             EXPECT_LE (d.largestAtCut, c.inPlace ? 2 : 1) << "refresh " << refreshes << " (" << what << ")";
         });
@@ -303,7 +191,7 @@ TEST (ScreenRepaints, AChangeBetweenTheRequestAndThePaintWaitsForTheNextFrame)
 
             busy.screen.onVBlank();
             window.repaint (repaints.take());
-            d = window.compareWithFreshPaint();
+            d = window.compareWithTheMoment();
             EXPECT_EQ (d.elsewhere, 0) << "the next frame";
             EXPECT_LE (d.largestAtCut, 1) << "the next frame";
         }
