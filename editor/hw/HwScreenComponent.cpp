@@ -17,7 +17,6 @@ constexpr float riseRate = 0.5f;
 constexpr float fallRate = 0.12f;
 constexpr float decayFactor = 0.94f;
 constexpr float settledLevel = 0.004f;
-constexpr float visibleChange = 0.002f;
 constexpr float floorDb = -90.0f;
 constexpr float rangeDb = 66.0f;
 constexpr float soundingSubLevel = 0.0001f;
@@ -103,7 +102,7 @@ HwScreenComponent::HwScreenComponent (SobrelAudioProcessor& p)
     detectAttachment.sendInitialUpdate();
     setOpaque (true);
     setWantsKeyboardFocus (true);
-    requestedPicture = currentPicture();
+    requestedPicture = currentPicture (true);
 }
 
 HwScreenComponent::~HwScreenComponent()
@@ -251,7 +250,7 @@ void HwScreenComponent::analyse()
         auto& level = displayLevels[(size_t) i];
         const auto old = level;
         level = old + (target - old) * (target > old ? riseRate : fallRate);
-        moved = moved || std::abs (level - old) > visibleChange;
+        moved = moved || std::abs (level - old) > traceVisibleChange;
     }
 
     if (moved)
@@ -265,24 +264,10 @@ bool HwScreenComponent::transientShowing (juce::uint32 graceMs) const
     return transientText.isNotEmpty() && (juce::int32) (clock() - (transientUntilMs + graceMs)) < 0;
 }
 
-void HwScreenComponent::readProcessor()
-{
-    for (size_t k = 0; k < (size_t) screenSlots; ++k)
-    {
-        const auto hz = audioProcessor.slotSubHz[k].load (std::memory_order_relaxed);
-        const bool locked = audioProcessor.slotState[k].load (std::memory_order_relaxed) == 2 && hz > 0.0f;
-        seenSlots[k] = { locked, locked ? hz : 0.0f };
-    }
-
-    seenSubLevel = audioProcessor.subLevel.load (std::memory_order_relaxed);
-    seenClip = param (clipValue);
-}
-
 void HwScreenComponent::decideRepaint()
 {
-    readProcessor();
     const bool transient = transientShowing (transientGraceMs);
-    const bool subSounding = seenSubLevel > soundingSubLevel;
+    const bool subSounding = audioProcessor.subLevel.load (std::memory_order_relaxed) > soundingSubLevel;
 
     if (! subSounding && ! transient && ! needsRepaint)
     {
@@ -298,25 +283,50 @@ void HwScreenComponent::decideRepaint()
         }
     }
 
-    if (subSounding || transient || needsRepaint)
-    {
-        needsRepaint = false;
-        requestRepaint();
-    }
+    // While the sub sounds, a readout shows or a change was noted, the trace
+    // is drawn as analysed. Everything else that should show is found by
+    // comparing pictures, not by knowing why it changed: a slot locking with
+    // the sub silent, a readout ending inside one late refresh, the focus
+    // arriving to a ring already set all reach the window this way.
+    const bool moving = subSounding || transient || needsRepaint;
+    needsRepaint = false;
+
+    if (requestPicture (moving) || moving)
+        ++repaintRequests;
 }
 
-void HwScreenComponent::requestRepaint()
+ScreenPicture HwScreenComponent::currentPicture (bool wholeTrace) const
 {
-    ++repaintRequests;
-    requestPicture();
+    ScreenPicture p;
+    p.width = (float) getWidth();
+    p.height = (float) getHeight();
+    p.scale = uiScale;
+    p.levels = wholeTrace || traceMovedVisibly (requestedPicture.levels, displayLevels) ? displayLevels
+                                                                                      : requestedPicture.levels;
+    p.detectHz = detectHz;
+    p.dragging = dragging;
+
+    for (size_t k = 0; k < (size_t) screenSlots; ++k)
+    {
+        const auto hz = audioProcessor.slotSubHz[k].load (std::memory_order_relaxed);
+        const bool locked = audioProcessor.slotState[k].load (std::memory_order_relaxed) == 2 && hz > 0.0f;
+        p.slots[k] = { locked, locked ? hz : 0.0f };
+    }
+
+    p.subLevel = audioProcessor.subLevel.load (std::memory_order_relaxed);
+    p.clip = param (clipValue);
+    p.modeText = modeText;
+    p.rightText = transientShowing (0) ? transientText : presetText;
+    p.focusRing = showFocusRing && hasKeyboardFocus (false);
+    return p;
 }
 
-void HwScreenComponent::requestPicture()
+bool HwScreenComponent::requestPicture (bool wholeTrace)
 {
     // Only what differs from the picture last asked for is drawn again, and
     // it is drawn from the new picture (see paint): anything that changes
     // before the window gets round to painting waits for the next request.
-    const auto picture = currentPicture();
+    const auto picture = currentPicture (wholeTrace);
 
     if (pictureRequested)
         addChangedAreas (requestedPicture, picture, repaintArea);
@@ -325,6 +335,9 @@ void HwScreenComponent::requestPicture()
 
     requestedPicture = picture;
     pictureRequested = true;
+
+    if (repaintArea.isEmpty())
+        return false;
 
     repaintArea.reduceTo (maxRepaintRects);
 
@@ -335,6 +348,7 @@ void HwScreenComponent::requestPicture()
             repaint (area);
 
     repaintArea.clear();
+    return true;
 }
 
 void HwScreenComponent::resized()
@@ -344,7 +358,7 @@ void HwScreenComponent::resized()
 
     // The window draws everything again at the new size at once, so the
     // picture it draws must already have that size.
-    requestPicture();
+    requestPicture (true);
 }
 
 void HwScreenComponent::focusRingChanged()

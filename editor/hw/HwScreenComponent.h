@@ -34,12 +34,14 @@ orlen5::ui::FeelSpec detectFeel();
 // shaded, a glowing hump per locked generator slot, a clip bar, and two
 // header texts (the mode on the left, the preset or a short readout on the
 // right). It refreshes on the display's vertical blank, at most every
-// 12.5 ms, and repaints only when something it shows has changed, and then
-// only where it changed: the value boxes in its top band are left alone
-// unless the whole screen is drawn again. Each refresh that repaints takes a
-// picture of everything it shows, and paint draws that picture, never the
-// state of the moment: the window then shows one picture or the next, never
-// a mix of the two, however late it paints.
+// 12.5 ms. Each refresh takes a picture of everything the screen should show
+// at that moment, compares it with the picture last asked for and asks the
+// window for the areas where the two differ, whatever made them differ: the
+// value boxes in its top band are left alone unless the whole screen is drawn
+// again, and a screen on which nothing changes asks for nothing. Paint draws
+// the picture last asked for, never the state of the moment: the window then
+// shows one picture or the next, never a mix of the two, however late it
+// paints.
 //
 // The line is a control of its own: drag, reset, wheel and arrow steps on
 // Detect, each one host gesture. Before it opens a gesture it calls
@@ -58,7 +60,7 @@ public:
     explicit HwScreenComponent (SobrelAudioProcessor&);
     ~HwScreenComponent() override;
 
-    // One refresh: texts, FIFO drain, analysis, repaint decision. The v-blank
+    // One refresh: texts, FIFO drain, analysis, repaint. The v-blank
     // callback calls it through the throttle; the editor calls it directly to
     // show a preset change at once.
     void onVBlank();
@@ -78,8 +80,10 @@ public:
     void setRefreshClock (std::function<double()> secondsClock);
     void setHostModifiers (const orlen5::ui::HostModifiers& newModifiers) { modifiers = newModifiers; }
 
-    // How many refreshes have repainted what changed; a repaint of a
-    // component that is not on screen leaves no other trace.
+    // How many refreshes have repainted: found something drawn differently,
+    // or had the sub sounding, a readout showing or a change noted in
+    // needsRepaint. A repaint of a component that is not on screen leaves no
+    // other trace.
     int repaintRequestCount() const noexcept { return repaintRequests; }
 
     // While set, paint draws what the screen should show at this moment
@@ -149,9 +153,7 @@ private:
     void drainInputFifo();
     void analyse();
     void decideRepaint();
-    void readProcessor();
-    void requestRepaint();
-    void requestPicture();
+    bool requestPicture (bool wholeTrace = false);
     bool transientShowing (juce::uint32 graceMs) const;
 
     bool isOnLine (juce::Point<float> position) const;
@@ -164,8 +166,10 @@ private:
     // coordinates (cached in gridCache).
     void paintGrid (juce::Graphics&, const ScreenPicture&);
 
-    // What the screen shows now, and drawing a picture of it.
-    ScreenPicture currentPicture() const;
+    // What the screen should show now, and drawing a picture of it. The
+    // trace is the one last asked for until the analysis has moved it
+    // visibly away from that, unless the whole trace is asked for.
+    ScreenPicture currentPicture (bool wholeTrace = false) const;
     void paintPicture (juce::Graphics&, const ScreenPicture&);
     void strokeOutline (juce::Graphics&, const juce::Path&, float thickness);
     void useTextFont (juce::Graphics&, float height);
@@ -177,13 +181,6 @@ private:
     juce::Font textFont;
     float textFontHeight = -1.0f;
     FrequencyLabels frequencyLabels;
-
-    // The processor's slots, sub level and clip as the last refresh read
-    // them: painted as read then, so what a repaint covers and what it draws
-    // agree whenever the window gets round to it.
-    std::array<ScreenSlot, screenSlots> seenSlots {};
-    float seenSubLevel = 0.0f;
-    float seenClip = 0.0f;
 
     // The picture the last repaint request was made for, which is all that
     // paint draws, and the area being asked for (kept here so that asking

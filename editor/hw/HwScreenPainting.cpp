@@ -76,24 +76,6 @@ void HwScreenComponent::paintGrid (juce::Graphics& g, const ScreenPicture& p)
     }
 }
 
-ScreenPicture HwScreenComponent::currentPicture() const
-{
-    ScreenPicture p;
-    p.width = (float) getWidth();
-    p.height = (float) getHeight();
-    p.scale = uiScale;
-    p.levels = displayLevels;
-    p.detectHz = detectHz;
-    p.dragging = dragging;
-    p.slots = seenSlots;
-    p.subLevel = seenSubLevel;
-    p.clip = seenClip;
-    p.modeText = modeText;
-    p.rightText = transientShowing (0) ? transientText : presetText;
-    p.focusRing = showFocusRing && hasKeyboardFocus (false);
-    return p;
-}
-
 void HwScreenComponent::paint (juce::Graphics& g)
 {
     // The window repaints the area last asked for whenever it gets round to

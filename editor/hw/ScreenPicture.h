@@ -12,6 +12,10 @@ namespace sobrel::hw
 inline constexpr int screenDisplayPoints = 220;
 inline constexpr int screenSlots = 3;
 
+// How far a point of the trace (0..1 of the plot's height) must move before
+// the trace is worth drawing again.
+inline constexpr float traceVisibleChange = 0.002f;
+
 // One generator slot as the screen shows it: drawn only while locked on a
 // positive frequency.
 struct ScreenSlot
@@ -41,6 +45,17 @@ struct ScreenPicture
     ScreenPlot plot() const noexcept { return screenPlot (width, height, scale); }
     float fontHeight() const noexcept { return 11.0f * scale; }
 };
+
+// The trace has moved visibly when a point has.
+inline bool traceMovedVisibly (const std::array<float, screenDisplayPoints>& from,
+                               const std::array<float, screenDisplayPoints>& to) noexcept
+{
+    for (size_t i = 0; i < (size_t) screenDisplayPoints; ++i)
+        if (std::abs (to[i] - from[i]) > traceVisibleChange)
+            return true;
+
+    return false;
+}
 
 // Where each part of the picture goes, in component units. Painting and the
 // changed areas both place things through these, so a repaint always covers

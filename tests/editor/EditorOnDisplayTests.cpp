@@ -3,6 +3,7 @@
 
 #include "editor/FactoryPresetMenu.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/hw/ScreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,39 @@ TEST_F (EditorOnDisplay, KeysReachTheEditorOnceTheUserClickedIntoIt)
     EXPECT_EQ (plain (sobrel::ids::subSolo), 1.0f);
     key (KeyPress (KeyPress::escapeKey));
     EXPECT_FALSE (editor->shortcutSheet->isVisible());
+}
+
+TEST_F (EditorOnDisplay, ShiftTabFromAValueBoxOntoTheScreenShowsItsRingWithinTwoRefreshes)
+{
+    // The key goes up through the screen (the boxes sit on it) before the
+    // focus moves there: the ring must show once the focus has arrived.
+    auto& screen = editor->screen;
+    screen.setRefreshClock ([] { return 0.0; }); // refreshed by hand only
+    auto& repaints = RepaintRecorder::install (screen);
+    WindowPicture window (screen, 1.0f, {});
+    const auto refresh = [&]
+    {
+        screen.onVBlank();
+        window.repaint (repaints.take());
+    };
+
+    auto& box = *editor->valueBoxes[0];
+    box.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&box] { return box.hasKeyboardFocus (true); }));
+    refresh();
+
+    key (KeyPress (KeyPress::tabKey, ModifierKeys::shiftModifier, 0));
+    ASSERT_TRUE (pumpUntil ([&screen] { return screen.hasKeyboardFocus (false); }));
+    refresh();
+    refresh();
+
+    const auto d = window.compareWithTheMoment();
+    EXPECT_EQ (d.elsewhere, 0);
+    EXPECT_LE (d.largestAtCut, 1);
+
+    // The ring's left edge, half-way down the plot, over the dark screen.
+    const auto plot = sobrel::hw::screenPlot ((float) screen.getWidth(), (float) screen.getHeight(), screen.uiScale);
+    EXPECT_GT (window.image().getPixelAt ((int) plot.left + 1, (int) (plot.top + plot.height * 0.5f)).getBrightness(), 0.3f);
 }
 
 TEST_F (EditorOnDisplay, ThePresetsButtonAndThePKeyOpenTheMenuAndAnItemAppliesItsRow)
