@@ -272,9 +272,7 @@ void HwScreenComponent::decideRepaint()
     if (! subSounding && ! transient && ! needsRepaint)
     {
         // No fresh analysis: let the trace sink away until it is flat.
-        const bool anyVisible = std::any_of (displayLevels.begin(), displayLevels.end(),
-                                             [] (float level) { return level > settledLevel; });
-        if (anyVisible)
+        if (anyPointAbove (displayLevels, settledLevel))
         {
             for (auto& level : displayLevels)
                 level *= decayFactor;
@@ -297,12 +295,22 @@ void HwScreenComponent::decideRepaint()
 
 ScreenPicture HwScreenComponent::currentPicture (bool wholeTrace) const
 {
-    ScreenPicture p;
+    auto p = requestedPicture;
+    takePicture (p, wholeTrace);
+    return p;
+}
+
+void HwScreenComponent::takePicture (ScreenPicture& p, bool wholeTrace) const
+{
     p.width = (float) getWidth();
     p.height = (float) getHeight();
     p.scale = uiScale;
-    p.levels = wholeTrace || traceMovedVisibly (requestedPicture.levels, displayLevels) ? displayLevels
-                                                                                      : requestedPicture.levels;
+
+    // p holds the trace last asked for already: copying it again would cost
+    // a quiet screen more than everything else it does.
+    if (wholeTrace || traceMovedVisibly (requestedPicture.levels, displayLevels))
+        p.levels = displayLevels;
+
     p.detectHz = detectHz;
     p.dragging = dragging;
 
@@ -318,7 +326,6 @@ ScreenPicture HwScreenComponent::currentPicture (bool wholeTrace) const
     p.modeText = modeText;
     p.rightText = transientShowing (0) ? transientText : presetText;
     p.focusRing = showFocusRing && hasKeyboardFocus (false);
-    return p;
 }
 
 bool HwScreenComponent::requestPicture (bool wholeTrace)
@@ -326,14 +333,17 @@ bool HwScreenComponent::requestPicture (bool wholeTrace)
     // Only what differs from the picture last asked for is drawn again, and
     // it is drawn from the new picture (see paint): anything that changes
     // before the window gets round to painting waits for the next request.
-    const auto picture = currentPicture (wholeTrace);
+    takePicture (momentPicture, wholeTrace);
+
+    if (pictureRequested && momentPicture == requestedPicture)
+        return false;
 
     if (pictureRequested)
-        addChangedAreas (requestedPicture, picture, repaintArea);
+        addChangedAreas (requestedPicture, momentPicture, repaintArea);
     else
         repaintArea.addAll();
 
-    requestedPicture = picture;
+    requestedPicture = momentPicture;
     pictureRequested = true;
 
     if (repaintArea.isEmpty())

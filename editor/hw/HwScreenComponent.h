@@ -169,7 +169,10 @@ private:
     // What the screen should show now, and drawing a picture of it. The
     // trace is the one last asked for until the analysis has moved it
     // visibly away from that, unless the whole trace is asked for.
+    // takePicture brings a picture that holds the trace last asked for up to
+    // this moment.
     ScreenPicture currentPicture (bool wholeTrace = false) const;
+    void takePicture (ScreenPicture&, bool wholeTrace) const;
     void paintPicture (juce::Graphics&, const ScreenPicture&);
     void strokeOutline (juce::Graphics&, const juce::Path&, float thickness);
     void useTextFont (juce::Graphics&, float height);
@@ -183,9 +186,10 @@ private:
     FrequencyLabels frequencyLabels;
 
     // The picture the last repaint request was made for, which is all that
-    // paint draws, and the area being asked for (kept here so that asking
-    // never allocates).
-    ScreenPicture requestedPicture;
+    // paint draws; the one of the moment, which after each request is the
+    // same; and the area being asked for (kept here so that a refresh neither
+    // allocates nor copies more than it must).
+    ScreenPicture requestedPicture, momentPicture;
     bool pictureRequested = false;
     ScreenDirtyArea repaintArea;
     bool paintsTheMoment = false;

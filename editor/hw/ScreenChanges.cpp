@@ -73,6 +73,9 @@ public:
 // The edge from vertex v - 1 to vertex v changed when either end moved.
 void addSpectrum (const ScreenPicture& before, const ScreenPicture& after, const ScreenPlot& plot, ScreenDirtyArea& area)
 {
+    if (sameTrace (before.levels, after.levels))
+        return;
+
     const auto moved = [&] (size_t vertex)
     {
         return vertex >= 1 && vertex <= (size_t) screenDisplayPoints

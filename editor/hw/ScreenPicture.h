@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace sobrel::hw
 {
@@ -15,6 +16,15 @@ inline constexpr int screenSlots = 3;
 // How far a point of the trace (0..1 of the plot's height) must move before
 // the trace is worth drawing again.
 inline constexpr float traceVisibleChange = 0.002f;
+
+using ScreenTrace = std::array<float, screenDisplayPoints>;
+
+// Two traces the same to the bit: told at less cost than point by point, for
+// a quiet screen compares its trace at every refresh.
+inline bool sameTrace (const ScreenTrace& a, const ScreenTrace& b) noexcept
+{
+    return std::memcmp (a.data(), b.data(), sizeof (a)) == 0;
+}
 
 // One generator slot as the screen shows it: drawn only while locked on a
 // positive frequency.
@@ -33,7 +43,7 @@ struct ScreenSlot
 struct ScreenPicture
 {
     float width = 0.0f, height = 0.0f, scale = 1.0f; // component size and design-unit scale
-    std::array<float, screenDisplayPoints> levels {};
+    ScreenTrace levels {};
     float detectHz = 0.0f;
     bool dragging = false;
     std::array<ScreenSlot, screenSlots> slots {};
@@ -44,17 +54,44 @@ struct ScreenPicture
 
     ScreenPlot plot() const noexcept { return screenPlot (width, height, scale); }
     float fontHeight() const noexcept { return 11.0f * scale; }
+
+    // The same in every part: a quick answer for a screen on which nothing
+    // moves.
+    bool operator== (const ScreenPicture& other) const noexcept
+    {
+        return width == other.width && height == other.height && scale == other.scale && sameTrace (levels, other.levels)
+            && detectHz == other.detectHz && dragging == other.dragging && slots == other.slots
+            && subLevel == other.subLevel && clip == other.clip && modeText == other.modeText
+            && rightText == other.rightText && focusRing == other.focusRing;
+    }
 };
 
-// The trace has moved visibly when a point has.
-inline bool traceMovedVisibly (const std::array<float, screenDisplayPoints>& from,
-                               const std::array<float, screenDisplayPoints>& to) noexcept
-{
-    for (size_t i = 0; i < (size_t) screenDisplayPoints; ++i)
-        if (std::abs (to[i] - from[i]) > traceVisibleChange)
-            return true;
+// The two below look at every point of a trace and count the points rather
+// than stop at the first, so that the compiler compares several at once.
 
-    return false;
+// Some point of the trace stands above a level.
+inline bool anyPointAbove (const ScreenTrace& levels, float level) noexcept
+{
+    int above = 0;
+
+    for (size_t i = 0; i < (size_t) screenDisplayPoints; ++i)
+        above += levels[i] > level ? 1 : 0;
+
+    return above > 0;
+}
+
+// The trace has moved visibly when a point has.
+inline bool traceMovedVisibly (const ScreenTrace& from, const ScreenTrace& to) noexcept
+{
+    if (sameTrace (from, to))
+        return false;
+
+    int moved = 0;
+
+    for (size_t i = 0; i < (size_t) screenDisplayPoints; ++i)
+        moved += std::abs (to[i] - from[i]) > traceVisibleChange ? 1 : 0;
+
+    return moved > 0;
 }
 
 // Where each part of the picture goes, in component units. Painting and the
@@ -74,7 +111,7 @@ inline float spectrumY (const ScreenPlot& plot, float level) noexcept
 // The trace as a closed outline: up from the baseline at the plot's left
 // edge, along the points, down to the baseline at its right edge and back.
 // Made into a path kept by the caller, which keeps its storage.
-inline void makeSpectrumPath (juce::Path& path, const ScreenPlot& plot, const std::array<float, screenDisplayPoints>& levels)
+inline void makeSpectrumPath (juce::Path& path, const ScreenPlot& plot, const ScreenTrace& levels)
 {
     path.clear();
     path.startNewSubPath (plot.left, plot.baseline());
