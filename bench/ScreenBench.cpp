@@ -156,6 +156,26 @@ void BM_ScreenRefresh (benchmark::State& state)
     }
 }
 
+// A refresh of a screen with nothing to show anew: no input, the sub silent,
+// the trace flat. What every refresh costs a plug-in left open on a quiet
+// track.
+void BM_ScreenQuietRefresh (benchmark::State& state)
+{
+    ScreenBenchSetup setup ((int) state.range (0), 1.0f);
+    setup.processor.subLevel = 0.0f;
+
+    for (int i = 0; i < 300; ++i) // the trace sinks away
+    {
+        setup.screen->onVBlank();
+        setup.paintRequested();
+    }
+
+    FrameShare share (state);
+
+    for (auto _ : state)
+        setup.screen->onVBlank();
+}
+
 // A whole repaint of the screen and its boxes alone, the grid image already
 // made.
 void BM_ScreenPaint (benchmark::State& state)
@@ -187,6 +207,11 @@ BENCHMARK (BM_ScreenFrame)
 BENCHMARK (BM_ScreenRefresh)
     ->ArgNames ({ "editor_width", "samples" })
     ->Args ({ 1160, 800 })->Args ({ 1160, 2048 })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (BM_ScreenQuietRefresh)
+    ->ArgNames ({ "editor_width" })
+    ->Args ({ 1160 })
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (BM_ScreenPaint)
