@@ -13,9 +13,6 @@ namespace tessal::updates
 {
 namespace
 {
-// The longest single wait; cancel() and libcurl's own timers end it sooner.
-constexpr int longestWaitMs = 1000;
-
 // The transport gives up on a reply slower than this many bytes a second
 // for as long as the connection time-out.
 constexpr long slowestBytesPerSecond = 100;
@@ -52,7 +49,8 @@ bool HttpGet::transportCanLetGo()
            && (version->features & CURL_VERSION_ASYNCHDNS) != 0;
 }
 
-HttpGet::HttpGet (const Options& options) : bodyLimit (options.bodyLimit)
+HttpGet::HttpGet (const Options& options)
+    : longestWaitMs (options.longestWaitMs), bodyLimit (options.bodyLimit)
 {
     // An older libcurl could leave the caller waiting for a lookup: no request
     // is better than one that can hang the host.

@@ -34,6 +34,10 @@ public:
         juce::String address;
         juce::String extraHeader;       // one "Name: value" line; none when empty
         int connectionTimeoutMs = 5000; // the name lookup and the connect together
+        // The longest single wait for the network. cancel() and the
+        // transport's own timers end a wait sooner; this only bounds how late
+        // the request would notice a cancel whose wake-up went missing.
+        int longestWaitMs = 1000;
         size_t bodyLimit = 0;           // once this many body bytes arrived, the rest is dropped
     };
 
@@ -73,6 +77,7 @@ private:
     Outcome outcome = Outcome::failed;
     std::atomic<bool> cancelled { false };
 
+    int longestWaitMs = 1000;
     size_t bodyLimit = 0;
     bool limitReached = false;
     int status = 0;

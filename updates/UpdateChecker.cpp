@@ -201,6 +201,10 @@ bool Checker::fetchBody (const juce::URL& firstAddress, juce::MemoryBlock& body)
         options.address = address;
         options.extraHeader = "Accept: application/json";
         options.connectionTimeoutMs = connectionTimeoutMs;
+
+        if (const int waitMs = longestNetworkWaitMs.load(); waitMs > 0)
+            options.longestWaitMs = waitMs;
+
         // A body of up to maxBodyBytes arrives whole; a longer one is cut one
         // byte past that, and then is no JSON object.
         options.bodyLimit = (size_t) maxBodyBytes + 1;

@@ -71,8 +71,12 @@ public:
     // The shared settings file the cache lives in.
     orlen5::ui::Settings& settingsFile() noexcept { return settings; }
 
-    // For tests: the clock, and the state behind the scheduling rules.
+    // For tests: the clock, the longest single wait of a request for the
+    // network (a test of stopping sets it far above its own patience, so that
+    // only a request woken by the stop can end in time), and the state behind
+    // the scheduling rules.
     void setClock (Clock newClock);
+    void setLongestNetworkWait (int ms) noexcept { longestNetworkWaitMs = ms; }
     bool isRunning() const noexcept { return running.load(); }
     int checksStarted() const noexcept { return startedChecks; }
     juce::int64 nextAllowedTime() const;
@@ -101,6 +105,7 @@ private:
     std::optional<Info> unsaved; // published in `cached`, not yet set in the settings file
     Clock clock = Clock::real();
     orlen5::ui::Settings settings;
+    std::atomic<int> longestNetworkWaitMs { 0 }; // 0: the request's own
     std::atomic<bool> running { false };
     std::unique_ptr<RequestWorker> worker;
     int startedChecks = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 // Waiting on the message loop in tests: for what the window system or the
-// framework delivers, never for a control's own timer (tests drive those).
+// framework delivers, and for what a control's own timer does. Tests give a
+// timer's poll by hand where its timing matters; one test per timer lets the
+// timer itself fire and waits for what it does.
 
 #include <juce_events/juce_events.h>
 
@@ -10,16 +12,16 @@
 namespace orlen5::test
 {
 // Runs the message loop for a moment of real time. Nothing may depend on
-// what arrives in it: a test that needs a delivery waits for it below, and a
-// control's own timer is driven by hand, never waited for.
+// what arrives in it: a test that needs a delivery, or a timer's tick, waits
+// for it below.
 inline void pumpMessages (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
 // Runs the message loop until the condition holds (news from the window
-// system, a message the framework posted), however busy the machine; maxMs
-// only ends a wait for something that never comes.
+// system, a message the framework posted, a timer's tick), however busy the
+// machine; maxMs only ends a wait for something that never comes.
 template <typename Condition>
 bool pumpUntil (Condition&& condition, int maxMs = 10'000)
 {

@@ -32,6 +32,13 @@ constexpr juce::int64 day = 86'400'000;
 // is, the benchmarks measure.
 constexpr double closingHangMs = 1000.0;
 
+// A request stopped without being woken notices the stop only when its wait
+// for the network ends. Its usual longest wait is a second, as long as the
+// patience above, so a lost wake-up would fail by chance. With this one, a
+// request waiting for a connect sleeps on until the connect time-out, seconds
+// away, and a lost wake-up fails every time.
+constexpr int unwokenWaitMs = 60'000;
+
 // The deadline ends a request within moments of running out; a stage it
 // cannot end runs on for the rest of the test's wait.
 constexpr double pastTheDeadlineMs = Checker::requestDeadlineMs + 1000.0;
@@ -579,6 +586,7 @@ TEST_F (UpdateChecker, ClosingTheLastUserReturnsAtOnceInEveryStage)
 
         auto checker = std::make_unique<juce::SharedResourcePointer<Checker>>();
         (*checker)->setClock (time.asClock());
+        (*checker)->setLongestNetworkWait (unwokenWaitMs);
         (*checker)->configure ("Sbrl", "0.2.13", stage.endpoint);
         (*checker)->requestCheck();
         ASSERT_TRUE ((*checker)->isRunning());

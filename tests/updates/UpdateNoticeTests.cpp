@@ -415,11 +415,9 @@ TEST (UpdateNoticeOnDisplay, TheTimerChecksWhileOnScreenAndClosingStopsTheReques
     window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window->setVisible (true);
 
-    // One tick of the notice's own timer, given by hand rather than waited for.
-    ASSERT_TRUE (waitUntil ([&] { return notice->isShowing(); }));
-    EXPECT_TRUE (notice->isTimerRunning());
-    notice->timerCallback();
-    ASSERT_TRUE (waitUntil ([&] { return ! server.requests().empty(); }, 10'000));
+    // Nothing but the notice's own timer asks for a check; the wait only
+    // guards against a hang.
+    ASSERT_TRUE (waitUntil ([&] { return ! server.requests().empty(); }, 10'000)) << "the timer never asked";
     EXPECT_EQ (server.requests()[0].path, "/hang/api/updates?product=Sbrl&platform=linux&version=0.2.13");
     EXPECT_TRUE (threadNames().contains ("Tessal update"));
 
@@ -427,5 +425,8 @@ TEST (UpdateNoticeOnDisplay, TheTimerChecksWhileOnScreenAndClosingStopsTheReques
     window->removeFromDesktop();
     notice.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 1500.0);
-    EXPECT_FALSE (threadNames().contains ("Tessal update"));
+
+    // The joined worker can stay listed for a moment while the system ends
+    // it; one left running would wait out the request's deadline.
+    EXPECT_TRUE (waitUntil ([] { return ! threadNames().contains ("Tessal update"); }, 5000));
 }

@@ -38,7 +38,7 @@ public:
     // One look at the step gesture's quiet time: ends the gesture once the
     // clock shows 400 ms without a step. The slider's 60 ms timer does this
     // while it polls (from the first step until the gesture ends); tests
-    // move their clock and poll by hand rather than wait for the timer.
+    // that time the quiet exactly move their clock and poll by hand.
     void pollStepGesture();
     bool isPollingStepGesture() const noexcept { return isTimerRunning(); }
 

@@ -41,8 +41,8 @@ public:
 
     // One look at the quiet time: ends the gesture once the clock shows
     // 400 ms without a step. The coalescer's 60 ms timer does this while it
-    // polls (from the first step until the gesture ends); tests move their
-    // clock and poll by hand rather than wait for the timer.
+    // polls (from the first step until the gesture ends); tests that time
+    // the quiet exactly move their clock and poll by hand.
     void poll();
     bool isPolling() const noexcept;
 

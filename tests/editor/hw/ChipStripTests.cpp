@@ -2,6 +2,7 @@
 #include "editor/hw/ScreenTexts.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/RepaintRecorder.h"
 #include "tests/editor/support/PanelTextRecorder.h"
 #include "tests/toolkit/support/GestureHost.h"
 #include "tests/toolkit/support/Pointer.h"
@@ -216,6 +217,30 @@ TEST_F (ChipFixture, RepaintsOnlyWhenWhatItShowsChanges)
         step.change();
         EXPECT_EQ (strip.poll(), step.repaints) << step.what;
     }
+}
+
+// The tests above poll by hand, for the exact timing; here only the strip's
+// own timer looks at the slots, and the test waits for what it does (the
+// waits only guard against a hang). The strip is on no screen, so each
+// repaint asked for is its own.
+TEST_F (ChipFixture, ItsOwnTimerPicksUpANewLockAndItsLoss)
+{
+    auto& requests = sobrel::test::RepaintRecorder::install (strip);
+    requests.take(); // installing asks for one
+    const auto timerAsksForARepaint = [&requests]
+    {
+        juce::RectangleList<int> asked;
+        return pumpUntil ([&] { asked.add (requests.take()); return ! asked.isEmpty(); });
+    };
+
+    slot (0, 2, 41.0f);
+    ASSERT_TRUE (timerAsksForARepaint()) << "the timer never looked";
+
+    slot (0, 1, 0.0f);
+    ASSERT_TRUE (timerAsksForARepaint()) << "the timer stopped looking";
+
+    // Only a poll that saw the lock holds its frequency now.
+    EXPECT_EQ (shown (0), (Shown { "41.0Hz", dim }));
 }
 
 TEST_F (ChipFixture, AClickTogglesItsChipAsOneGesture)

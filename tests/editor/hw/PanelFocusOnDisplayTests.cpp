@@ -235,32 +235,6 @@ TEST_F (PanelOnDisplay, KnobLosingFocusMidDragEndsItsGestureOnce)
     EXPECT_EQ (host.events.size(), 3u) << "the real release comes to nothing";
 }
 
-TEST_F (PanelOnDisplay, ChipStripRepaintsOnItsOwnPollWhenASlotLocks)
-{
-    struct CountingStrip : sobrel::hw::ChipStripComponent
-    {
-        using ChipStripComponent::ChipStripComponent;
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            ChipStripComponent::paint (g);
-        }
-    };
-
-    CountingStrip strip (processor);
-    strip.setBounds (10, 140, 500, 40);
-    window.addAndMakeVisible (strip);
-    ASSERT_TRUE (pumpUntil ([&strip] { return strip.paints > 0; }));
-
-    // The poll its timer runs, given by hand; the timer may have been first.
-    const auto before = strip.paints;
-    processor.slotSubHz[0].store (41.0f);
-    processor.slotState[0].store (2);
-    strip.poll();
-    EXPECT_TRUE (pumpUntil ([&strip, before] { return strip.paints > before; }));
-}
-
 TEST_F (PanelOnDisplay, RightClicksAndRightDragsNeverPressAControl)
 {
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);

@@ -1,4 +1,5 @@
 #include "editor/hw/HwVuComponent.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,14 @@ TEST_F (VuFixture, NeedleClosesATenthOfTheDistanceEachPollAndThenStopsRepainting
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE (meter.poll());
     EXPECT_NEAR (meter.getNeedle(), 0.5f, 0.0015f);
+}
+
+// The test above steps the ballistics by hand; here the meter's own timer has
+// to. The wait only guards against a hang.
+TEST_F (VuFixture, ItsOwnTimerMovesTheNeedle)
+{
+    level.store (decibels (-10.0f));
+    EXPECT_TRUE (orlen5::test::pumpUntil ([this] { return meter.getNeedle() > 0.0f; })) << "the timer never looked";
 }
 
 TEST_F (VuFixture, TheFaceIsDrawnOncePerSizeAndPixelScale)

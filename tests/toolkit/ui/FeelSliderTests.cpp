@@ -221,6 +221,19 @@ TEST_F (SliderFixture, WheelNotchesAreOneGestureClosedFourHundredMsAfterTheLast)
     EXPECT_EQ (host.texts().size(), 12u);
 }
 
+// The test above gives the timer's poll by hand, for the exact timing; here
+// the slider's own timer has to look. The wait only guards against a hang.
+TEST_F (SliderFixture, ItsOwnTimerEndsAStepRunOnceItIsQuiet)
+{
+    slider->setFeel (halfDecibelGrid());
+    wheel (1000);
+    clock.now += 400;
+
+    EXPECT_TRUE (pumpUntil ([this] { return ! slider->isStepGestureOpen(); })) << "the timer never looked";
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+    EXPECT_FALSE (slider->isPollingStepGesture());
+}
+
 TEST_F (SliderFixture, APressDuringAStepRunClosesItAtOnce)
 {
     slider->setFeel (halfDecibelGrid());

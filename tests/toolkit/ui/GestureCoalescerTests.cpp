@@ -64,6 +64,18 @@ TEST_F (CoalescerFixture, BurstOfNotchesIsOneGestureEndingFourHundredMsAfterTheL
     EXPECT_EQ (host.events.size(), 7u);
 }
 
+// The test above gives the timer's poll by hand, for the exact timing; here
+// the coalescer's own timer has to look. The wait only guards against a hang.
+TEST_F (CoalescerFixture, ItsOwnTimerEndsTheGestureOnceTheRunIsQuiet)
+{
+    coalescer->stepBy (1, halfDecibelGrid(), false);
+    clock.now += 400;
+
+    EXPECT_TRUE (orlen5::test::pumpUntil ([this] { return ! coalescer->isGestureOpen(); })) << "the timer never looked";
+    EXPECT_EQ (host.texts(), (Texts { "begin trim", "set trim", "end trim" }));
+    EXPECT_FALSE (coalescer->isPolling());
+}
+
 TEST_F (CoalescerFixture, ManyStepsInOneCallAreOneSetAndFineUsesTheFineStep)
 {
     coalescer->stepBy (-3, halfDecibelGrid(), false);
