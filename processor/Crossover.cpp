@@ -25,6 +25,7 @@ void Crossover::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     cutoffHz = 350.0f;
+    offset.prepare (sampleRate);
     design();
     resetState();
 }
@@ -46,6 +47,7 @@ Crossover::Overload Crossover::processMono (const float* left, const float* righ
     const float b0 = stage[0].b0, b1 = stage[0].b1, a1 = stage[0].a1, a2 = stage[0].a2;
     const float d0 = stage[1].b0, d1 = stage[1].b1, c1 = stage[1].a1, c2 = stage[1].a2;
     float z1 = state[0].z1, z2 = state[0].z2, w1 = state[1].z1, w2 = state[1].z2;
+    auto centring = offset.getRunning();
     Overload overload { numSamples, numSamples };
     for (int i = 0; i < numSamples; ++i)
     {
@@ -53,15 +55,18 @@ Crossover::Overload Crossover::processMono (const float* left, const float* righ
         if (beyondLimit (x))
         {
             z1 = z2 = w1 = w2 = 0.0f;
+            offset.reset();
+            centring = {};
             low[i] = 0.0f;
             overload.first = std::min (overload.first, i);
             overload.end = i + 1;
             continue;
         }
 
-        const float bx = b0 * x;
+        const float centred = offset.process (x, centring);
+        const float bx = b0 * centred;
         const float u = bx + z1;
-        z1 = b1 * x - a1 * u + z2;
+        z1 = b1 * centred - a1 * u + z2;
         z2 = bx - a2 * u;
 
         const float du = d0 * u;
@@ -70,6 +75,7 @@ Crossover::Overload Crossover::processMono (const float* left, const float* righ
         w2 = du - c2 * y;
         low[i] = y;
     }
+    offset.getRunning() = centring;
     state[0].z1 = z1;
     state[0].z2 = z2;
     state[1].z1 = w1;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "processor/Biquad.h"
+#include "processor/OffsetFilter.h"
 
 #include <cmath>
 
 namespace sobrel
 {
 // The Detect low-pass: two RBJ low-pass stages that together make a
-// fourth-order Butterworth.
+// fourth-order Butterworth, taking the mono sum with its offset removed
+// (OffsetFilter).
 class Crossover
 {
 public:
@@ -21,7 +23,11 @@ public:
     // kept so a retune does not click. Returns whether it redesigned.
     bool retune (float newCutoffHz) noexcept;
 
-    float process (float x) noexcept { return state[1].process (stage[1], state[0].process (stage[0], x)); }
+    float process (float x) noexcept
+    {
+        const float centred = offset.process (x);
+        return state[1].process (stage[1], state[0].process (stage[0], centred));
+    }
 
     // The largest mono sample the sub path takes: 24 dB above full scale, a
     // level no music reaches, even mixed hot in floating point. Beyond it the
@@ -51,25 +57,29 @@ public:
     // The mono sum of a sample pair, as the crossover takes it.
     static float mono (float left, float right) noexcept { return (left + right) * 0.5f; }
 
-    // The mono sum (left + right) / 2 of a chunk through both stages, into
-    // low, sample for sample what process gives; a sum beyond the limit (or
-    // one that overflows) restarts the filter and reads as 0 (resetState).
+    // The mono sum (left + right) / 2 of a chunk through the offset filter and
+    // both stages, into low, sample for sample what process gives; a sum
+    // beyond the limit (or one that overflows) restarts the filter and reads
+    // as 0 (resetState).
     Overload processMono (const float* left, const float* right, float* low, int numSamples) noexcept;
 
     void resetState() noexcept
     {
+        offset.reset();
         state[0].reset();
         state[1].reset();
     }
 
     float getCutoffHz() const noexcept { return cutoffHz; }
     const BiquadCoefficients& getStage (int i) const noexcept { return stage[i]; }
+    const OffsetFilter& getOffsetFilter() const noexcept { return offset; }
 
     static BiquadCoefficients designLowPass (double frequency, double sampleRate, double twoQ) noexcept;
 
 private:
     void design() noexcept;
 
+    OffsetFilter offset;
     BiquadCoefficients stage[2];
     BiquadState state[2];
     double sampleRate = 48000.0;

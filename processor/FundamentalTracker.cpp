@@ -46,24 +46,23 @@ void FundamentalTracker::prepare (double trackerRate) noexcept
     stillTicks = 0;
 }
 
-// An input that has stayed within half the silence threshold of one level for
-// as long as the stretch an analysis compares holds no note there, whatever the
-// crossover makes of it: at 0, the vanishing tail of the last note, which the
-// normalised difference function reads as periodic however small it is; at a
-// constant offset (an interface's bias, a stage upstream), the faint ring that
-// the crossover's rounding leaves on it, while the offset itself would hold the
-// envelope up for good. While the input is held so, the analyses find nothing
-// and the envelope falls as it does when a note stops without an offset.
+// A low band that has stayed within half the silence threshold of one level
+// for as long as the stretch an analysis compares holds no note there: the
+// vanishing tail of the last note, which the normalised difference function
+// reads as periodic however small it is, or a level the crossover was left
+// at. While it is held so, the analyses find nothing and the envelope falls as
+// it does when a note stops. The band is smooth at the tick rate, so a short
+// pulse between two ticks still moves it.
 bool FundamentalTracker::isHeldStill() const noexcept
 {
     return stillTicks >= comparedTicks;
 }
 
-void FundamentalTracker::tick (float x, float input) noexcept
+void FundamentalTracker::tick (float x) noexcept
 {
-    if (std::abs (input - stillLevel) > stillTolerance)
+    if (std::abs (x - stillLevel) > stillTolerance)
     {
-        stillLevel = input;
+        stillLevel = x;
         stillTicks = 0;
     }
     else if (stillTicks < ringSize)
@@ -72,9 +71,8 @@ void FundamentalTracker::tick (float x, float input) noexcept
     }
 
     // Held still, the envelope loses the level's share and falls from what is
-    // left, as it would without an offset; the window keeps the level it had,
-    // so the next note is analysed against a flat past, as after digital
-    // silence, not against the ring or the tail.
+    // left; the window keeps the level it had, so the next note is analysed
+    // against a flat past, as after digital silence, not against the tail.
     const bool held = isHeldStill();
     if (held && stillTicks == comparedTicks)
         envelope = std::max (0.0f, envelope - std::abs (x));

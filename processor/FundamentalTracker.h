@@ -28,11 +28,8 @@ public:
 
     void prepare (double trackerRate) noexcept;
 
-    // One decimated sample of the crossover output, with the mono input sample
-    // it came from.
-    void tick (float x, float input) noexcept;
-    // Fed the low band alone, its own stillness stands for the input's.
-    void tick (float x) noexcept { tick (x, x); }
+    // One decimated sample of the crossover output.
+    void tick (float x) noexcept;
 
     // Locates the candidates from a normalised difference curve (the second
     // half of an analysis). Public so the decisions can be exercised on
@@ -90,7 +87,7 @@ private:
     float pendingOctaveHz = 0.0f;
     int pendingOctaveCount = 0;
     int analysisCount = 0;
-    // The input level the ticks have stayed near, and for how many ticks.
+    // The level the ticks have stayed near, and for how many ticks.
     float stillLevel = 0.0f;
     int stillTicks = 0;
     DifferenceForm differenceForm = nullptr;

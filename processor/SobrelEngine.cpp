@@ -100,9 +100,9 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     {
         float* low = workBuffer.getWritePointer (0);
         float* level = workBuffer.getWritePointer (1);
-        const Band band { chunk.getReadPointer (0), chunk.getReadPointer (numChannels > 1 ? 1 : 0), low };
-        const auto overload = crossover.processMono (band.left, band.right, low, numSamples);
-        synthesise (band, level, sub, overload.first);
+        const auto overload = crossover.processMono (chunk.getReadPointer (0), chunk.getReadPointer (numChannels > 1 ? 1 : 0),
+                                                     low, numSamples);
+        synthesise (low, level, sub, overload.first);
 
         if (overload.first < numSamples)
         {
@@ -111,7 +111,7 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
             juce::FloatVectorOperations::clear (sub + overload.first, overload.end - overload.first);
             restartSubPath();
             const int n = numSamples - overload.end;
-            synthesise (band.from (overload.end), level + overload.end, sub + overload.end, n);
+            synthesise (low + overload.end, level + overload.end, sub + overload.end, n);
         }
     }
     else
@@ -134,9 +134,8 @@ void SobrelEngine::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 // counted across chunks; between two ticks that change nothing for the slots
 // (the usual case: the candidates only move once per analysis), the slots run
 // on without a break, so each renders long spans with its state held locally.
-void SobrelEngine::synthesise (Band band, float* level, float* sub, int numSamples) noexcept
+void SobrelEngine::synthesise (const float* low, float* level, float* sub, int numSamples) noexcept
 {
-    const float* low = band.low;
     lowBandEnv.processBlock (low, level, numSamples);
     assigner.noteSettings (settings);
 
@@ -147,9 +146,8 @@ void SobrelEngine::synthesise (Band band, float* level, float* sub, int numSampl
     int tick = decimationCounter == 0 ? 0 : decimationFactor - decimationCounter;
     for (; tick < numSamples; tick += decimationFactor)
     {
-        // The tracker reads only the input and the low band, so it can run
-        // ahead of the slots.
-        tracker.tick (low[tick], Crossover::mono (band.left[tick], band.right[tick]));
+        // The tracker reads only the low band, so it can run ahead of the slots.
+        tracker.tick (low[tick]);
 
         const bool assign = assigner.isDue (tracker.getCandidates());
         if (assign || peakDecisionDue)

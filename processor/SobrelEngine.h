@@ -40,18 +40,8 @@ public:
 private:
     void restartSubPath() noexcept;
     void setSmootherTargets() noexcept;
-    // The input as the crossover took it, and the low band it gave.
-    struct Band
-    {
-        const float* left;
-        const float* right;
-        const float* low;
-
-        Band from (int offset) const noexcept { return { left + offset, right + offset, low + offset }; }
-    };
-
     // The low band's envelope into level, and the sub from them.
-    void synthesise (Band band, float* level, float* sub, int numSamples) noexcept;
+    void synthesise (const float* low, float* level, float* sub, int numSamples) noexcept;
     void renderSpan (int from, int to, const float* low, const float* level, float* sub) noexcept;
 
     double sampleRate = 48000.0;

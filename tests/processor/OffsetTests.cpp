@@ -1,21 +1,21 @@
-#include "ProcessorFixture.h"
+#include "support/SubListening.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace sobrel::test;
 
-// A constant offset under the signal (a cheap interface's bias, a stage
-// upstream that leaves one) is no note: it passes the crossover, where the
-// rounding leaves a faint ring on it, and holds every level follower up.
+// An offset under the signal (a cheap interface's bias, a stage upstream that
+// leaves one, a slow drift) is no note, and changes nothing of the sub: left
+// in, it would hold every level follower behind the crossover up, and the
+// crossover's rounding leaves a faint ring on a large one.
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 struct Rate
 {
     const char* id;
@@ -25,37 +25,6 @@ struct Rate
 void PrintTo (const Rate& r, std::ostream* os)
 {
     *os << r.sampleRate << " Hz";
-}
-
-using Signal = std::function<float (double seconds)>;
-
-// Blend 1 and Sub Solo: the output is the sub.
-std::vector<float> subOf (const Signal& signal, double rate, double seconds, float detect, float resonance = 0.0f)
-{
-    const int n = (int) (seconds * rate);
-    juce::AudioBuffer<float> input (2, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = signal (i / rate);
-        input.setSample (0, i, v);
-        input.setSample (1, i, v);
-    }
-
-    SobrelAudioProcessor p;
-    setParameter (p, "blend", 1.0f);
-    setParameter (p, "subSolo", 1.0f);
-    setParameter (p, "detect", detect);
-    setParameter (p, "resonance", resonance);
-    p.prepareToPlay (rate, 512);
-    const auto out = processInBlocks (p, input, { 512 });
-    return { out.getReadPointer (0), out.getReadPointer (0) + n };
-}
-
-// Over the stretch from `from` to `to` seconds.
-double rms (const std::vector<float>& x, double rate, double from, double to)
-{
-    const auto a = (size_t) (from * rate), b = std::min (x.size(), (size_t) (to * rate));
-    return sobrel::test::rms (x.data() + a, (int) (b - a));
 }
 
 // A bass line with a rest after every note: five notes of 0.4 s with their
@@ -113,8 +82,7 @@ TEST_P (ConstantOffset, GivesNoSubAloneOrInTheRestsOfNotes)
         }
 }
 
-// Each note after a rest is analysed against the held level, ring and all, as
-// a note after digital silence is against silence.
+// Each note after a rest starts from the same quiet as without the offset.
 TEST_P (ConstantOffset, LeavesTheSubOfTheNotesAsItIs)
 {
     const double rate = GetParam().sampleRate;
@@ -152,11 +120,6 @@ TEST_P (ConstantOffset, ALoudOffsetOverANoteLeavesNothingBehind)
     for (const auto& c : cases)
         for (float resonance : { 0.0f, 0.8f })
         {
-            // Above 96 kHz the crossover's own rounding at a level of 12 is as
-            // loud as a note of 0.01 at Detect 100: what stays is no offset.
-            if (rate > 96000.0 && c.fundamental < 0.1f && std::abs (c.offset) > 1.0f)
-                continue;
-
             SCOPED_TRACE (::testing::Message() << "offset " << c.offset << " over 55 Hz at " << c.fundamental
                                                << " and 110 Hz at " << c.octave << ", Detect " << c.detect
                                                << ", Resonance " << resonance);
@@ -174,7 +137,120 @@ TEST_P (ConstantOffset, ALoudOffsetOverANoteLeavesNothingBehind)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, ConstantOffset,
-                          ::testing::Values (Rate { "At44k1", 44100.0 }, Rate { "At48k", 48000.0 }, Rate { "At88k2", 88200.0 },
-                                             Rate { "At96k", 96000.0 }, Rate { "At192k", 192000.0 }),
-                          [] (const auto& info) { return std::string (info.param.id); });
+namespace
+{
+// What a real input carries besides its notes, and notes of any level with
+// rests between them, after a second of the floor alone.
+struct Phrase
+{
+    struct Note
+    {
+        double hz;
+        float peak;
+    };
+
+    static constexpr double leadIn = 1.0, note = 0.4, rest = 0.5;
+
+    const char* name;
+    std::vector<Note> notes;
+    bool harmonics = false; // the bass line's second and third
+    float noiseRms = 0.0f;
+    float humRms = 0.0f;
+    double humHz = 0.0;
+
+    double start (size_t k) const { return leadIn + (double) k * (note + rest); }
+    double length() const { return notes.empty() ? 3.0 : start (notes.size()); }
+
+    float operator() (double t) const
+    {
+        double v = noiseRms * std::sqrt (3.0) * noiseAt (t) + humRms * std::sqrt (2.0) * std::sin (2.0 * pi * humHz * t);
+        for (size_t k = 0; k < notes.size(); ++k)
+        {
+            const double in = t - start (k);
+            if (in < 0.0 || in >= note)
+                continue;
+            const double ramp = std::min ({ 1.0, in / 0.005, (note - in) / 0.005 });
+            const double phase = 2.0 * pi * notes[k].hz * in;
+            const double shape = harmonics ? (std::sin (phase) + 0.3 * std::sin (2.0 * phase) + 0.15 * std::sin (3.0 * phase)) / 1.3
+                                           : std::sin (phase);
+            v += notes[k].peak * ramp * shape;
+        }
+        return (float) v;
+    }
+};
+
+struct Offset
+{
+    const char* name;
+    Signal at;
+};
+
+class AnyOffset : public ::testing::TestWithParam<Rate>
+{
+};
+} // namespace
+
+// An offset, steady or drifting below a hertz, under the noise floor or hum of
+// a real input, or under quiet notes, changes nothing of the sub: silence
+// stays silence, and each note keeps its sub within a decibel.
+TEST_P (AnyOffset, ChangesNothingOfTheSubOverNoiseHumOrQuietNotes)
+{
+    const double rate = GetParam().sampleRate;
+    const std::vector<Phrase::Note> bassLine = { { 55.0, 0.4f }, { 73.42, 0.4f }, { 41.2, 0.4f }, { 98.0, 0.4f }, { 61.74, 0.4f } };
+    const std::vector<Phrase::Note> quietNotes = { { 41.2, 0.01f }, { 55.0, 0.02f }, { 73.42, 0.05f }, { 110.0, 0.1f }, { 61.74, 0.01f } };
+    const Phrase phrases[] = {
+        { "a noise floor at -65 dBFS", {}, false, dbfs (-65.0) },
+        { "50 Hz hum at -70 dBFS", {}, false, 0.0f, dbfs (-70.0), 50.0 },
+        { "60 Hz hum at -70 dBFS over a noise floor at -75 dBFS", {}, false, dbfs (-75.0), dbfs (-70.0), 60.0 },
+        { "a bass line with rests over a noise floor at -70 dBFS", bassLine, true, dbfs (-70.0) },
+        { "quiet notes with rests", quietNotes },
+    };
+    const Offset offsets[] = {
+        { "-0.3", [] (double) { return -0.3f; } },
+        { "0.001", [] (double) { return 0.001f; } },
+        { "0.3 drifting at 0.5 Hz", [] (double t) { return (float) (0.3 * std::cos (2.0 * pi * 0.5 * t)); } },
+        { "0.3 drifting at 0.05 Hz", [] (double t) { return (float) (0.3 * std::cos (2.0 * pi * 0.05 * t)); } },
+    };
+
+    for (float detect : { 100.0f, 200.0f, 500.0f })
+        for (const auto& phrase : phrases)
+        {
+            const double length = phrase.length();
+            const auto alone = subOf (phrase, rate, length, detect);
+
+            // Where the phrase alone is silent after its first second: all of
+            // it without notes, else the rests once a note's release is over.
+            std::vector<std::pair<double, double>> quiet;
+            if (phrase.notes.empty())
+                quiet.push_back ({ 1.0, length });
+            for (size_t k = 0; k < phrase.notes.size(); ++k)
+                quiet.push_back ({ phrase.start (k) + Phrase::note + 0.3, phrase.start (k + 1) });
+
+            for (const auto& offset : offsets)
+            {
+                SCOPED_TRACE (::testing::Message() << "Detect " << detect << ", " << phrase.name << ", offset " << offset.name);
+                const auto with = subOf ([&] (double t) { return phrase (t) + offset.at (t); }, rate, length, detect);
+
+                for (const auto& [from, to] : quiet)
+                {
+                    ASSERT_LT (rms (alone, rate, from, to), 1e-4) << "alone, from " << from << " s";
+                    EXPECT_LT (rms (with, rate, from, to), 1e-4) << "from " << from << " s";
+                }
+
+                for (size_t k = 0; k < phrase.notes.size(); ++k)
+                {
+                    const double from = phrase.start (k) + 0.1, to = phrase.start (k) + Phrase::note;
+                    const double level = rms (alone, rate, from, to);
+                    ASSERT_GT (level, 0.002) << "note " << k; // the sub is playing
+                    EXPECT_NEAR (20.0 * std::log10 (rms (with, rate, from, to) / level), 0.0, 1.0) << "note " << k;
+                }
+            }
+        }
+}
+
+const auto rates = ::testing::Values (Rate { "At44k1", 44100.0 }, Rate { "At48k", 48000.0 }, Rate { "At88k2", 88200.0 },
+                                      Rate { "At96k", 96000.0 }, Rate { "At192k", 192000.0 });
+const auto rateName = [] (const auto& info) { return std::string (info.param.id); };
+
+INSTANTIATE_TEST_SUITE_P (Rates, ConstantOffset, rates, rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, AnyOffset, rates, rateName);

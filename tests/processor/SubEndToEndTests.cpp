@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "support/RealtimeGuard.h"
+#include "support/SubListening.h"
 
 #include <gtest/gtest.h>
 
@@ -75,22 +76,6 @@ std::vector<double> risingCrossings (const std::vector<float>& x, size_t from)
         if (x[i - 1] < 0.0f && x[i] >= 0.0f)
             at.push_back ((double) i - 1.0 + (double) -x[i - 1] / (double) (x[i] - x[i - 1]));
     return at;
-}
-
-// The share of the power of x that lies in a sine at hz: what a listener
-// hears as that one tone.
-double shareOfPowerAt (const std::vector<float>& x, double hz, double rate)
-{
-    double c = 0.0, s = 0.0, total = 0.0;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double phase = 2.0 * pi * hz * (double) i / rate;
-        c += x[i] * std::cos (phase);
-        s += x[i] * std::sin (phase);
-        total += (double) x[i] * (double) x[i];
-    }
-    const double n = (double) x.size();
-    return total > 0.0 ? 2.0 * (c * c + s * s) / (n * total) : 0.0;
 }
 
 std::vector<double> allCrossings (const std::vector<float>& x, size_t from)
@@ -407,7 +392,7 @@ TEST_P (BrightNotes, KeepTheirSubAndOnlyItAndTonesAboveTheRangeGetNoFraction)
             {
                 EXPECT_GE (lockedBlocks, blocks - settled); // from a quarter of a second on
                 EXPECT_EQ (othersLocked, 0);
-                EXPECT_GT (shareOfPowerAt (heard, f0 / 2, rate), 0.95);
+                EXPECT_GT (sobrel::test::shareOfPowerAt (heard, f0 / 2, rate), 0.95);
             }
             else
             {

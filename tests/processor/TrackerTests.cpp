@@ -508,7 +508,7 @@ HeldRun noteThenHeld (float level)
     for (int i = 0; i < 6000; ++i)
     {
         const float v = level + feed.next (55.0, 0.5f);
-        tracker.tick (v, v);
+        tracker.tick (v);
     }
     EXPECT_GT (tracker.getCandidates()[0].confidence, 0.9f);
 
@@ -516,7 +516,7 @@ HeldRun noteThenHeld (float level)
     for (int i = 0; i < 18000; ++i)
     {
         const float tail = 1e-9f * (float) std::exp (-i / 30.0) * (float) std::sin (0.37 * i);
-        tracker.tick (level == 0.0f ? tail : ringOn (level, i), level);
+        tracker.tick (level == 0.0f ? tail : ringOn (level, i));
         for (const auto& c : tracker.getCandidates())
             if (c.confidence > 0.0f)
                 run.lastConfidentTick = i;
@@ -528,10 +528,10 @@ HeldRun noteThenHeld (float level)
 }
 } // namespace
 
-// An input held at one level holds no note, whatever the low band makes of it:
-// once the stretch an analysis compares is all held, nothing is found, and the
-// envelope falls as it does when the note stops without an offset.
-TEST (Tracker, AnInputHeldAtOneLevelHoldsNoNote)
+// A low band held at one level holds no note, ring or tail and all: once the
+// stretch an analysis compares is all held, nothing is found, and the envelope
+// falls as it does when the note stops at 0.
+TEST (Tracker, ALowBandHeldAtOneLevelHoldsNoNote)
 {
     const auto plain = noteThenHeld (0.0f);
     for (float level : { 0.0f, 0.01f, -0.2f, 0.9f })

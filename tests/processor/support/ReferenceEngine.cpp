@@ -113,7 +113,7 @@ void ReferenceEngine::processChunk (juce::AudioBuffer<float>& chunk)
 
             if (decimationCounter == 0)
             {
-                tracker.tick (low, mono);
+                tracker.tick (low);
                 assignGeneratorSlots (slots, assignedLastTick, tracker.getCandidates(), settings);
                 peakFilter.decide (slots[0].frequency * 0.5f, resonance);
             }
