@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace sobrel
 {
 // One biquad section in transposed direct form II, single precision. Designs
@@ -25,4 +27,18 @@ struct BiquadState
 };
 
 inline double twoPi() noexcept { return 6.283185307179586476925286766559; }
+
+// What the RBJ low-pass and high-pass designs of a section with quality
+// factor Q at a frequency share, in double precision.
+struct RbjSection
+{
+    double cosW0, alpha, a0;
+
+    static RbjSection at (double frequency, double sampleRate, double twoQ) noexcept
+    {
+        const double w0 = twoPi() * frequency / sampleRate;
+        const double alpha = std::sin (w0) / twoQ;
+        return { std::cos (w0), alpha, 1.0 + alpha };
+    }
+};
 } // namespace sobrel

@@ -7,10 +7,7 @@ namespace sobrel
 {
 BiquadCoefficients Crossover::designLowPass (double frequency, double sampleRate, double twoQ) noexcept
 {
-    const double w0 = twoPi() * frequency / sampleRate;
-    const double cosW0 = std::cos (w0);
-    const double alpha = std::sin (w0) / twoQ;
-    const double a0 = 1.0 + alpha;
+    const auto [cosW0, alpha, a0] = RbjSection::at (frequency, sampleRate, twoQ);
 
     BiquadCoefficients c;
     c.b0 = (float) ((1.0 - cosW0) / 2.0 / a0);

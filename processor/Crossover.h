@@ -72,7 +72,6 @@ public:
 
     float getCutoffHz() const noexcept { return cutoffHz; }
     const BiquadCoefficients& getStage (int i) const noexcept { return stage[i]; }
-    const OffsetFilter& getOffsetFilter() const noexcept { return offset; }
 
     static BiquadCoefficients designLowPass (double frequency, double sampleRate, double twoQ) noexcept;
 

@@ -18,21 +18,18 @@ double run (const OffsetFilter::Stage& c, OffsetFilter::SectionState& s, double 
     s.z2 = bx - c.a2 * y;
     return y;
 }
-} // namespace
 
-OffsetFilter::Stage OffsetFilter::designHighPass (double frequency, double sampleRate, double twoQ) noexcept
+OffsetFilter::Stage designHighPass (double frequency, double sampleRate, double twoQ) noexcept
 {
-    const double w0 = twoPi() * frequency / sampleRate;
-    const double cosW0 = std::cos (w0);
-    const double alpha = std::sin (w0) / twoQ;
-    const double a0 = 1.0 + alpha;
+    const auto [cosW0, alpha, a0] = RbjSection::at (frequency, sampleRate, twoQ);
 
-    Stage c;
+    OffsetFilter::Stage c;
     c.b0 = (1.0 + cosW0) / 2.0 / a0;
     c.a1 = -2.0 * cosW0 / a0;
     c.a2 = (1.0 - alpha) / a0;
     return c;
 }
+} // namespace
 
 void OffsetFilter::prepare (double sampleRate) noexcept
 {

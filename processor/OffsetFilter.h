@@ -77,8 +77,6 @@ public:
 
     Running& getRunning() noexcept { return running; }
     int getBlockLength() const noexcept { return blockLength; }
-    const Stage& getStage (int i) const noexcept { return stage[i]; }
-    static Stage designHighPass (double frequency, double sampleRate, double twoQ) noexcept;
 
 private:
     // The running part for the block after one whose samples summed to sum.

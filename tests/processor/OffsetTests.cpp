@@ -27,6 +27,15 @@ void PrintTo (const Rate& r, std::ostream* os)
     *os << r.sampleRate << " Hz";
 }
 
+// A bass note of a level with its second and third harmonics, with 5 ms
+// ramps, at in seconds into a note of length seconds.
+double bassNote (double in, double length, double hz, double level)
+{
+    const double ramp = std::min ({ 1.0, in / 0.005, (length - in) / 0.005 });
+    const double phase = 2.0 * pi * hz * in;
+    return level * ramp * (std::sin (phase) + 0.3 * std::sin (2.0 * phase) + 0.15 * std::sin (3.0 * phase));
+}
+
 // A bass line with a rest after every note: five notes of 0.4 s with their
 // second and third harmonics, 5 ms ramps, a rest of rest seconds after each.
 struct BassLine
@@ -46,11 +55,7 @@ struct BassLine
         const double in = t - k * period();
         double v = offset;
         if (k < notes && in < note)
-        {
-            const double ramp = std::min ({ 1.0, in / 0.005, (note - in) / 0.005 });
-            const double phase = 2.0 * pi * hz[k] * in;
-            v += 0.4 * ramp * (std::sin (phase) + 0.3 * std::sin (2.0 * phase) + 0.15 * std::sin (3.0 * phase));
-        }
+            v += bassNote (in, note, hz[k], 0.4);
         return (float) v;
     }
 };
@@ -169,11 +174,10 @@ struct Phrase
             const double in = t - start (k);
             if (in < 0.0 || in >= note)
                 continue;
-            const double ramp = std::min ({ 1.0, in / 0.005, (note - in) / 0.005 });
-            const double phase = 2.0 * pi * notes[k].hz * in;
-            const double shape = harmonics ? (std::sin (phase) + 0.3 * std::sin (2.0 * phase) + 0.15 * std::sin (3.0 * phase)) / 1.3
-                                           : std::sin (phase);
-            v += notes[k].peak * ramp * shape;
+            if (harmonics)
+                v += bassNote (in, note, notes[k].hz, notes[k].peak / 1.3);
+            else
+                v += notes[k].peak * std::min ({ 1.0, in / 0.005, (note - in) / 0.005 }) * std::sin (2.0 * pi * notes[k].hz * in);
         }
         return (float) v;
     }

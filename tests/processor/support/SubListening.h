@@ -38,11 +38,19 @@ inline std::vector<float> subOf (const Signal& signal, double rate, double secon
     return { out.getReadPointer (0), out.getReadPointer (0) + n };
 }
 
+
+// The part of x from `from` to `to` seconds.
+inline std::vector<float> stretch (const std::vector<float>& x, double rate, double from, double to)
+{
+    const auto a = std::min (x.size(), (size_t) (from * rate)), b = std::min (x.size(), (size_t) (to * rate));
+    return { x.begin() + (std::ptrdiff_t) a, x.begin() + (std::ptrdiff_t) b };
+}
+
 // Over the stretch from `from` to `to` seconds.
 inline double rms (const std::vector<float>& x, double rate, double from, double to)
 {
-    const auto a = std::min (x.size(), (size_t) (from * rate)), b = std::min (x.size(), (size_t) (to * rate));
-    return b > a ? rms (x.data() + a, (int) (b - a)) : 0.0;
+    const auto part = stretch (x, rate, from, to);
+    return part.empty() ? 0.0 : rms (part.data(), (int) part.size());
 }
 
 // The amplitude of the sine at hz in x, over a whole number of its periods.
@@ -75,11 +83,6 @@ inline double shareOfPowerAt (const std::vector<float>& x, double hz, double rat
     return total > 0.0 ? 2.0 * (c * c + s * s) / (n * total) : 0.0;
 }
 
-inline std::vector<float> stretch (const std::vector<float>& x, double rate, double from, double to)
-{
-    const auto a = std::min (x.size(), (size_t) (from * rate)), b = std::min (x.size(), (size_t) (to * rate));
-    return { x.begin() + (std::ptrdiff_t) a, x.begin() + (std::ptrdiff_t) b };
-}
 
 // Uniform noise between -1 and 1 that is the same for the same instant in
 // every render, so a signal with an offset and without it differ by the
